@@ -1,0 +1,48 @@
+# Shared build settings: warnings for our own code, sanitizers, test helper.
+
+find_package(Threads REQUIRED)
+
+add_library(orvella_warnings INTERFACE)
+target_compile_options(orvella_warnings INTERFACE -Wall -Wextra)
+
+if(ORVELLA_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(ORVELLA_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT ORVELLA_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "ORVELLA_SANITIZE must be empty, address or thread")
+endif()
+
+# orvella_library(NAME SOURCES... [DEPS ...]): one static library per layer.
+function(orvella_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE orvella_warnings)
+endfunction()
+
+# orvella_test(NAME SOURCES... [DEPS ...] [LABELS ...] [RUN_DIR]):
+# a GoogleTest program; RUN_DIR runs it in the run folder beside the filters.
+# Label "engine" marks tests that also run under the thread sanitizer.
+function(orvella_test name)
+  cmake_parse_arguments(ARG "RUN_DIR" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main orvella_warnings)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  if(ARG_RUN_DIR)
+    set(wd ${ORVELLA_RUN_DIR})
+  else()
+    set(wd ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVELLA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(ARG_LABELS)
+    list(APPEND props LABELS "${ARG_LABELS}")
+  endif()
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${wd}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ${props})
+endfunction()

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace os {
+
+// Plain files (or links to them) in `folder` whose names match the shell
+// pattern, sorted bytewise by name so that the order is always the same.
+std::vector<std::string> findFiles(const std::string& pattern, const std::string& folder = ".");
+
+// The current directory as an absolute path, without a trailing "/" (but "/").
+std::string currentDirectory();
+
+// Size of a file in bytes, or -1 when it cannot be read.
+std::int64_t fileSize(const std::string& path);
+bool fileExists(const std::string& path);
+
+// 0, or an error code (ErrorFileNotFound, ErrorAccessDenied, ...).
+int deleteFile(const std::string& path);
+
+// Free bytes available to the user on the file system that holds `path`
+// (for a name not created yet, the one holding its folder); -1 on failure.
+std::int64_t freeBytes(const std::string& path);
+
+// Test seam: replaces the free-space figure for every path; an empty
+// function restores the real one.
+void setFreeBytesOverride(std::function<std::int64_t(const std::string&)> override);
+
+}  // namespace os

@@ -1,0 +1,210 @@
+#include "platform/ui/IProfile.h"
+
+#include "platform/ui/IException.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string integerBytes(long value) {
+  auto v = static_cast<std::uint32_t>(static_cast<std::int32_t>(value));
+  std::string bytes(4, '\0');
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+long integerOf(const std::string& bytes) {
+  std::uint32_t v = 0;
+  for (std::size_t i = 0; i < 4 && i < bytes.size(); ++i)
+    v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+  return static_cast<std::int32_t>(v);
+}
+
+// `special` are the characters that must be escaped besides \ and controls.
+std::string escape(const std::string& text, const char* special) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c == '\\') out += "\\\\";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\t') out += "\\t";
+    else if (c == '\r') out += "\\r";
+    else if (c < 0x20 || c == 0x7F) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    } else if (std::string_view(special).find(static_cast<char>(c)) != std::string_view::npos) {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Reads escaped text from `pos` up to an unescaped `stop` (which is consumed).
+// False when the text is malformed or `stop` never comes.
+bool unescape(const std::string& line, std::size_t& pos, char stop, std::string& out) {
+  out.clear();
+  while (pos < line.size()) {
+    char c = line[pos++];
+    if (c == stop) return true;
+    if (c != '\\') {
+      out += c;
+      continue;
+    }
+    if (pos >= line.size()) return false;
+    char e = line[pos++];
+    switch (e) {
+      case 'n': out += '\n'; break;
+      case 't': out += '\t'; break;
+      case 'r': out += '\r'; break;
+      case 'x': {
+        if (pos + 2 > line.size()) return false;
+        int hi = hexDigit(line[pos]), lo = hexDigit(line[pos + 1]);
+        if (hi < 0 || lo < 0) return false;
+        out += static_cast<char>(hi * 16 + lo);
+        pos += 2;
+        break;
+      }
+      default: out += e; break;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+IProfile::IProfile(std::string fileName) : fileName_(std::move(fileName)) { load(); }
+
+const IProfile::Value* IProfile::find(const std::string& key, const std::string& application) const {
+  for (const auto& [app, keys] : applications_) {
+    if (app != application) continue;
+    for (const auto& [name, value] : keys)
+      if (name == key) return &value;
+  }
+  return nullptr;
+}
+
+bool IProfile::containsApplication(const std::string& application) const {
+  for (const auto& entry : applications_)
+    if (entry.first == application) return true;
+  return false;
+}
+
+bool IProfile::containsKeyName(const std::string& key, const std::string& application) const {
+  return find(key, application) != nullptr;
+}
+
+long IProfile::integerWithKey(const std::string& key, const std::string& application) const {
+  const Value* value = find(key, application);
+  if (!value) throw IException("Profile key \"" + key + "\" of \"" + application + "\" not found.");
+  return integerOf(value->bytes);
+}
+
+std::string IProfile::elementWithKey(const std::string& key, const std::string& application) const {
+  const Value* value = find(key, application);
+  if (!value) throw IException("Profile key \"" + key + "\" of \"" + application + "\" not found.");
+  return value->bytes;
+}
+
+void IProfile::addOrReplaceElementWithKey(const std::string& key, long value, const std::string& application) {
+  store(key, {integerBytes(value), true}, application);
+}
+
+void IProfile::addOrReplaceElementWithKey(const std::string& key, const std::string& value,
+                                          const std::string& application) {
+  store(key, {value, false}, application);
+}
+
+void IProfile::store(const std::string& key, Value value, const std::string& application) {
+  put(key, std::move(value), application);
+  save();
+}
+
+void IProfile::put(const std::string& key, Value value, const std::string& application) {
+  Keys* keys = nullptr;
+  for (auto& entry : applications_)
+    if (entry.first == application) keys = &entry.second;
+  if (!keys) keys = &applications_.emplace_back(application, Keys{}).second;
+  for (auto& entry : *keys)
+    if (entry.first == key) {
+      entry.second = std::move(value);
+      return;
+    }
+  keys->emplace_back(key, std::move(value));
+}
+
+// Reads as much as makes sense: a line that cannot be parsed is skipped.
+void IProfile::load() {
+  std::ifstream in(fileName_, std::ios::binary);
+  if (!in) return;
+  std::string line;
+  std::string application;
+  bool inApplication = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == ';') continue;
+    std::size_t pos = 0;
+    std::string text;
+    if (line[0] == '[') {
+      pos = 1;
+      inApplication = unescape(line, pos, ']', text) && pos == line.size();
+      if (inApplication) application = text;
+      continue;
+    }
+    std::string key;
+    if (!inApplication || !unescape(line, pos, '=', key) || pos >= line.size()) continue;
+    if (line[pos] == '#') {
+      const char* digits = line.c_str() + pos + 1;
+      char* end = nullptr;
+      errno = 0;
+      long long number = std::strtoll(digits, &end, 10);
+      if (end == digits || *end != '\0' || errno != 0 || number < INT32_MIN || number > UINT32_MAX) continue;
+      put(key, {integerBytes(static_cast<long>(static_cast<std::int32_t>(number))), true}, application);
+    } else if (line[pos] == '"') {
+      ++pos;
+      if (unescape(line, pos, '"', text) && pos == line.size()) put(key, {text, false}, application);
+    }
+  }
+}
+
+void IProfile::save() const {
+  std::ostringstream out;
+  out << "; Orvella settings. Integers are #number, strings are \"text\".\n";
+  for (const auto& [application, keys] : applications_) {
+    out << '[' << escape(application, "[]") << "]\n";
+    for (const auto& [key, value] : keys) {
+      out << escape(key, "=[;") << '=';
+      if (value.integer) out << '#' << integerOf(value.bytes);
+      else out << '"' << escape(value.bytes, "\"") << '"';
+      out << '\n';
+    }
+  }
+  const std::string temporary = fileName_ + ".new";
+  {
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    file << out.str();
+    file.flush();
+    if (!file) {
+      std::remove(temporary.c_str());
+      throw IException("Cannot write the profile \"" + fileName_ + "\".");
+    }
+  }
+  if (std::rename(temporary.c_str(), fileName_.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    throw IException("Cannot replace the profile \"" + fileName_ + "\".");
+  }
+}

@@ -1,0 +1,41 @@
+#include "platform/os/ErrorCodes.h"
+#include "platform/os/Module.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+TEST(Module, LoadsAndFindsEntryPointsByName) {
+  os::ModuleHandle module = nullptr;
+  ASSERT_EQ(os::loadModule(TEST_MODULE_PATH, &module), os::NoError);
+  void* address = nullptr;
+  ASSERT_EQ(os::queryProcAddr(module, "answer", &address), os::NoError);
+  EXPECT_EQ(reinterpret_cast<int (*)()>(address)(), 42);
+  EXPECT_EQ(os::queryProcAddr(module, "missing", &address), os::ErrorProcNotFound);
+  EXPECT_EQ(address, nullptr);
+  EXPECT_EQ(os::freeModule(module), os::NoError);
+}
+
+TEST(Module, FailuresGiveCodesAndName) {
+  os::ModuleHandle module = reinterpret_cast<os::ModuleHandle>(1);
+  std::string why;
+  EXPECT_EQ(os::loadModule("no-such-module.fil", &module, &why), os::ErrorFileNotFound);
+  EXPECT_EQ(module, nullptr);
+  EXPECT_FALSE(why.empty());
+
+  const char* text = "not-a-module.fil";
+  std::ofstream(text) << "plain text, not a shared library\n";
+  why.clear();
+  EXPECT_EQ(os::loadModule(text, &module, &why), os::ErrorBadFormat);
+  EXPECT_FALSE(why.empty());
+  std::remove(text);
+
+  void* address = nullptr;
+  EXPECT_EQ(os::queryProcAddr(nullptr, "answer", &address), os::ErrorInvalidHandle);
+  EXPECT_EQ(os::freeModule(nullptr), os::ErrorInvalidHandle);
+}
+
+}  // namespace
