@@ -67,6 +67,8 @@ IApplication& IApplication::setArgs(int argc, char** argv) {
   // Only the program name reaches Qt, so that no argument is taken as a Qt option.
   s.qtArgv[0] = s.arguments[0].data();
   s.application = new QApplication(s.qtArgc, s.qtArgv);
+  // A box closed while no frame is shown must not end the program.
+  QApplication::setQuitOnLastWindowClosed(false);
   s.pump = new QueuePump;
   msgqueue::setWaker(s.pump);
   return *this;

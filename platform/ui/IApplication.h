@@ -14,10 +14,11 @@ class IApplication {
   IApplication& setArgs(int argc, char** argv);
   bool isReady() const;
 
-  // Runs the message loop (posted messages and window events) until exit.
-  // Raises IException before setArgs.
+  // Runs the message loop (posted messages and window events) until exit;
+  // closing windows alone does not end it, so the main frame calls exit when
+  // it has closed. Raises IException before setArgs.
   void run();
-  // Ends run; any thread.
+  // Ends run once the messages before it are handled; any thread.
   void exit();
 
  private:

@@ -16,6 +16,7 @@ class IEventData {
  public:
   IEventData() = default;
   IEventData(unsigned long value) : value_(value) {}
+  IEventData(unsigned int value) : value_(value) {}
   IEventData(long value) : value_(static_cast<std::uintptr_t>(value)) {}
   IEventData(int value) : value_(static_cast<std::uintptr_t>(static_cast<long>(value))) {}
   IEventData(void* pointer) : value_(reinterpret_cast<std::uintptr_t>(pointer)) {}

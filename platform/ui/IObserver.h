@@ -7,7 +7,9 @@
 // Receives the notifications of the notifiers it observes, on the thread that
 // raises each one. An observer that may be notified from another thread must
 // stop observing before its own parts are destroyed (the base destructor
-// detaches too, but by then the derived parts are gone).
+// detaches too, but by then the derived parts are gone). Detaching waits while
+// another thread runs this observer, so never detach while holding a lock
+// that the observer's dispatch takes.
 class IObserver {
  public:
   IObserver(const IObserver&) = delete;

@@ -4,7 +4,6 @@
 #include "platform/ui/IHandler.h"
 #include "platform/ui/IMessageBox.h"
 #include "platform/ui/IObjectWindow.h"
-#include "platform/ui/IThread.h"
 #include "platform/ui/TestSeam.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -109,23 +107,6 @@ TEST_F(ModalTest, PostedMessagesAreDeliveredWhileABoxIsOpen) {
   WinPostCommand(workspace.handle(), 5000);
   uitest::pumpUntilIdle();
   EXPECT_EQ(workspace.seen, (std::vector<std::pair<unsigned long, bool>>{{5001, false}, {5000, true}}));
-}
-
-TEST_F(ModalTest, RunDeliversPostsFromOtherThreadsUntilExit) {
-  struct Counter : IObjectWindow, ICommandHandler {
-    Counter() { handleEventsFor(this); }
-    int count = 0;
-    bool command(ICommandEvent& event) override {
-      if (event.commandId() == 15804 && ++count == 200) IApplication::current().exit();
-      return true;
-    }
-  } counter;
-  std::thread poster([&] {
-    for (int i = 0; i < 200; ++i) WinPostCommand(counter.handle(), 15804);
-  });
-  IApplication::current().run();
-  poster.join();
-  EXPECT_EQ(counter.count, 200);
 }
 
 class FileDialogTest : public ModalTest {

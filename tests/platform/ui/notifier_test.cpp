@@ -48,7 +48,8 @@ TEST(NotifierTest, ANotificationRaisedOnAWorkerReachesEveryObserverOnThatWorker)
   IThread worker;
   worker.start([&] {
     workerId = IThread::currentId();
-    engine.notifyObservers(Engine::timeId, 1234ul);
+    const std::uint32_t bufferTime = 1234;  // the audio system's time word
+    engine.notifyObservers(Engine::timeId, bufferTime);
   });
   worker.waitForThread();
   for (const Recorder* r : {&first, &second}) {
