@@ -38,8 +38,10 @@ function(orvella_test name)
   else()
     set(wd ${CMAKE_CURRENT_BINARY_DIR})
   endif()
-  # One variable only: a list here would be split into separate properties.
-  set(props ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  # One value per property: gtest_discover_tests splits list values into
+  # separate arguments, which would shift every property after them.
+  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+            ENVIRONMENT_MODIFICATION "ORVELLA_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}")
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
   endif()

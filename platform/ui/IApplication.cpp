@@ -1,0 +1,87 @@
+#include "platform/ui/IApplication.h"
+
+#include "platform/ui/IException.h"
+#include "platform/ui/MessageQueue.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMetaObject>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Drains the window thread's message queue from inside Qt's event loop, one
+// message per wake, so that nested loops (modal boxes) deliver too.
+class QueuePump : public QObject, public msgqueue::Waker {
+ public:
+  QueuePump() : wakeType_(static_cast<QEvent::Type>(QEvent::registerEventType())) {}
+
+  void wake() override { QCoreApplication::postEvent(this, new QEvent(wakeType_)); }
+
+  bool event(QEvent* event) override {
+    if (event->type() != wakeType_) return QObject::event(event);
+    // An exception must not cross Qt's event loop; the class library's own
+    // are reported and the loop goes on.
+    try {
+      msgqueue::dispatchNext();
+    } catch (const IException& exception) {
+      std::fprintf(stderr, "Unhandled exception in a window handler: %s\n", exception.text());
+    }
+    return true;
+  }
+
+ private:
+  QEvent::Type wakeType_;
+};
+
+// Made once and kept to the end of the process: Qt's application must not be
+// destroyed among the static objects, after Qt's own have gone.
+struct State {
+  std::vector<std::string> arguments;
+  int qtArgc = 1;
+  char* qtArgv[2] = {nullptr, nullptr};
+  QApplication* application = nullptr;
+  QueuePump* pump = nullptr;
+};
+
+State& state() {
+  static State* instance = new State;
+  return *instance;
+}
+
+}  // namespace
+
+IApplication& IApplication::current() {
+  static IApplication* application = new IApplication;
+  return *application;
+}
+
+IApplication& IApplication::setArgs(int argc, char** argv) {
+  State& s = state();
+  if (s.application) return *this;
+  for (int i = 0; i < argc && argv && argv[i]; ++i) s.arguments.emplace_back(argv[i]);
+  if (s.arguments.empty()) s.arguments.emplace_back("orvmain");
+  // Only the program name reaches Qt, so that no argument is taken as a Qt option.
+  s.qtArgv[0] = s.arguments[0].data();
+  s.application = new QApplication(s.qtArgc, s.qtArgv);
+  // A box closed while no frame is shown must not end the program.
+  QApplication::setQuitOnLastWindowClosed(false);
+  s.pump = new QueuePump;
+  msgqueue::setWaker(s.pump);
+  return *this;
+}
+
+bool IApplication::isReady() const { return state().application != nullptr; }
+
+void IApplication::run() {
+  if (!state().application) throw IException("The application object has no arguments yet.");
+  QApplication::exec();
+}
+
+void IApplication::exit() {
+  if (QApplication* application = state().application)
+    QMetaObject::invokeMethod(application, &QCoreApplication::quit, Qt::QueuedConnection);
+}

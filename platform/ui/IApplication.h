@@ -1,0 +1,26 @@
+#pragma once
+
+// The application object: it makes the window system ready on the window
+// thread and runs that thread's message loop. Used by main on the window
+// thread; lives until the process ends.
+class IApplication {
+ public:
+  static IApplication& current();
+
+  // Makes the window system ready on the calling thread, which becomes the
+  // window thread. The arguments are kept; none is interpreted (also not by
+  // the window system, which takes its settings from the environment, such
+  // as QT_QPA_PLATFORM). A second call changes nothing.
+  IApplication& setArgs(int argc, char** argv);
+  bool isReady() const;
+
+  // Runs the message loop (posted messages and window events) until exit;
+  // closing windows alone does not end it, so the main frame calls exit when
+  // it has closed. Raises IException before setArgs.
+  void run();
+  // Ends run once the messages before it are handled; any thread.
+  void exit();
+
+ private:
+  IApplication() = default;
+};

@@ -1,0 +1,88 @@
+#include "platform/ui/IFileDialog.h"
+
+#include "platform/ui/IException.h"
+#include "platform/ui/IWindow.h"
+#include "platform/ui/TestSeam.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTimer>
+
+namespace {
+
+// File names are the system's bytes; Qt's own conversion keeps them intact.
+QString fromLocal(const std::string& name) { return QFile::decodeName(QByteArray::fromStdString(name)); }
+std::string toLocal(const QString& name) { return QFile::encodeName(name).toStdString(); }
+
+struct InitialName {
+  std::string folder;  // absolute
+  std::string nameFilter;
+  std::string fileName;
+};
+
+InitialName splitInitialName(const std::string& initial) {
+  const std::size_t slash = initial.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : initial.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? initial : initial.substr(slash + 1);
+  InitialName result;
+  result.folder = toLocal(QDir(folder.empty() ? QDir::currentPath() : fromLocal(folder)).absolutePath());
+  if (name.find_first_of("*?") == std::string::npos) {
+    result.fileName = name;
+    return result;
+  }
+  // "*.wav;*.aif" becomes the one filter "*.wav *.aif".
+  for (char c : name) result.nameFilter += c == ';' ? ' ' : c;
+  return result;
+}
+
+}  // namespace
+
+IFileDialog::IFileDialog(IWindow* owner, const Settings& settings) {
+  uitest::ModalScript* script = uitest::ModalScript::active();
+  const HWND ownerHandle = owner ? owner->handle() : 0;
+  const InitialName initial = splitInitialName(settings.fileName());
+
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    if (!script) throw IException("The file dialog needs the application object.");
+    std::vector<std::string> filters;
+    if (!initial.nameFilter.empty()) filters.push_back(initial.nameFilter);
+    auto answer = script->takeAnswer(
+        uitest::ShownFileDialog{ownerHandle, settings.title(), initial.folder, filters, initial.fileName});
+    if (answer) {
+      pressedOK_ = true;
+      fileName_ = toLocal(QDir(fromLocal(initial.folder)).absoluteFilePath(fromLocal(*answer)));
+    }
+    return;
+  }
+
+  QFileDialog dialog(owner ? owner->widget() : nullptr, QString::fromStdString(settings.title()),
+                     fromLocal(initial.folder));
+  // Qt's own dialog on every desktop, the one the tests drive.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (!initial.nameFilter.empty()) dialog.setNameFilter(QString::fromStdString(initial.nameFilter));
+  if (!initial.fileName.empty()) dialog.selectFile(fromLocal(initial.fileName));
+  if (script) {
+    QTimer::singleShot(0, &dialog, [&dialog, &initial, script, ownerHandle] {
+      std::vector<std::string> filters;
+      for (const QString& filter : dialog.nameFilters()) filters.push_back(filter.toStdString());
+      auto answer = script->takeAnswer(uitest::ShownFileDialog{ownerHandle, dialog.windowTitle().toStdString(),
+                                                               toLocal(dialog.directory().absolutePath()),
+                                                               filters, initial.fileName});
+      if (!answer) {
+        dialog.reject();
+        return;
+      }
+      dialog.selectFile(fromLocal(*answer));
+      static_cast<QDialog&>(dialog).accept();  // QFileDialog::accept checks the name like the Open button
+    });
+  }
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return;
+  pressedOK_ = true;
+  fileName_ = toLocal(chosen.first());
+}

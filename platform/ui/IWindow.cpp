@@ -1,0 +1,75 @@
+#include "platform/ui/IWindow.h"
+
+#include "platform/ui/IHandler.h"
+#include "platform/ui/MessageQueue.h"
+
+#include <algorithm>
+
+namespace {
+
+template <typename T>
+void eraseValue(std::vector<T*>& list, T* value) {
+  list.erase(std::remove(list.begin(), list.end(), value), list.end());
+}
+
+template <typename T>
+bool contains(const std::vector<T*>& list, T* value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+}  // namespace
+
+HWND IEvent::handle() const { return window_ ? window_->handle() : 0; }
+
+IWindow::IWindow(unsigned long id)
+    : handle_(msgqueue::registerWindow(this)), id_(id), alive_(std::make_shared<const bool>(true)) {}
+
+IWindow::~IWindow() {
+  msgqueue::unregisterWindow(handle_);
+  for (IHandler* handler : handlers_) eraseValue(handler->windows_, static_cast<IWindow*>(this));
+}
+
+bool IWindow::postEvent(unsigned long eventId, std::uintptr_t parameter1, std::uintptr_t parameter2) const {
+  return WinPostMsg(handle_, eventId, parameter1, parameter2);
+}
+
+bool IWindow::dispatchEvent(IEvent& event) {
+  std::weak_ptr<const bool> alive = alive_;
+  const std::vector<IHandler*> latestFirst(handlers_.rbegin(), handlers_.rend());
+  for (IHandler* handler : latestFirst) {
+    if (alive.expired()) return true;
+    if (!contains(handlers_, handler)) continue;  // detached by an earlier handler
+    if (handler->dispatchHandlerEvent(event)) return true;
+  }
+  if (alive.expired()) return true;
+  return defaultProcedure(event);
+}
+
+IWindow* IWindow::windowWithHandle(HWND handle) { return msgqueue::windowOnThisThread(handle); }
+
+IHandler::~IHandler() {
+  for (IWindow* window : windows_) eraseValue(window->handlers_, this);
+}
+
+IHandler& IHandler::handleEventsFor(IWindow* window) {
+  if (window && !contains(window->handlers_, this)) {
+    window->handlers_.push_back(this);
+    windows_.push_back(window);
+  }
+  return *this;
+}
+
+IHandler& IHandler::stopHandlingEventsFor(IWindow* window) {
+  if (!window) return *this;
+  eraseValue(window->handlers_, this);
+  eraseValue(windows_, window);
+  return *this;
+}
+
+bool ICommandHandler::dispatchHandlerEvent(IEvent& event) {
+  if (event.eventId() != WM_COMMAND && event.eventId() != WM_SYSCOMMAND) return false;
+  ICommandEvent commandEvent(event);
+  bool handled = event.eventId() == WM_COMMAND ? command(commandEvent) : systemCommand(commandEvent);
+  event.setResult(commandEvent.result());
+  return handled;
+}
