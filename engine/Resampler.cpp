@@ -29,11 +29,25 @@ struct Block {
   int scale;
 };
 
-// One wing tap: the product rounded half up at bit 13, keeping 14 bits.
-[[gnu::always_inline]] inline std::int32_t dotRounded(const std::int16_t* c, const std::int16_t* x, int n) {
+// Sums the wing taps: each product rounded half up at bit 13, keeping 14
+// bits. A length known at compile time lets the compiler vectorise the loop.
+template <int Length>
+[[gnu::always_inline]] inline std::int32_t dotRounded(const std::int16_t* c, const std::int16_t* x) {
   std::int32_t sum = 0;
-  for (int j = 0; j < n; ++j) sum += (static_cast<std::int32_t>(c[j]) * x[j] + 0x2000) >> 14;
+  for (int j = 0; j < Length; ++j) sum += (static_cast<std::int32_t>(c[j]) * x[j] + 0x2000) >> 14;
   return sum;
+}
+
+// Stride 0: any multiple of 16, in pieces of 16.
+template <int Stride>
+[[gnu::always_inline]] inline std::int32_t dotSlot(const std::int16_t* c, const std::int16_t* x, int stride) {
+  if constexpr (Stride > 0) {
+    return dotRounded<Stride>(c, x);
+  } else {
+    std::int32_t sum = 0;
+    for (int j = 0; j < stride; j += 16) sum += dotRounded<16>(c + j, x + j);
+    return sum;
+  }
 }
 
 inline std::int16_t clampSample(std::int64_t v) {
@@ -45,34 +59,83 @@ inline std::int16_t filterOutput(std::int32_t wings, int scale) {
   return clampSample((v + 4096) >> 13);
 }
 
-template <bool UpSlots>
-[[gnu::always_inline]] inline int slotLoop(Block& b) {
+// Two channels share each coefficient load.
+template <int Stride>
+[[gnu::always_inline]] inline void dotSlotPair(const std::int16_t* c, const std::int16_t* x0, const std::int16_t* x1,
+                                               int stride, std::int32_t& sum0, std::int32_t& sum1) {
+  if constexpr (Stride > 0) {
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+    for (int j = 0; j < Stride; ++j) {
+      const std::int32_t cj = c[j];
+      a += (cj * x0[j] + 0x2000) >> 14;
+      b += (cj * x1[j] + 0x2000) >> 14;
+    }
+    sum0 = a;
+    sum1 = b;
+  } else {
+    sum0 = dotSlot<0>(c, x0, stride);
+    sum1 = dotSlot<0>(c, x1, stride);
+  }
+}
+
+template <bool UpSlots, int Stride>
+[[gnu::always_inline]] inline int slotLoop(const Block& b) {
+  const std::int16_t* const slots = b.slots;
+  const std::int16_t* const reach = b.reach;
+  const int stride = Stride > 0 ? Stride : b.stride;
+  const int left = b.left;
+  const int shift = b.shift;
+  const int last = b.last;
+  const int scale = b.scale;
+  const int limit = b.limit;
+  const std::uint32_t dt = b.dt;
   std::uint32_t t = b.t;
   int n = 0;
-  for (; n < b.limit; ++n) {
+  for (; n < limit; ++n) {
     const int i = static_cast<int>(t >> 15);
     const int ph = static_cast<int>(t & 0x7fff);
-    const int slot = UpSlots ? ((ph >> 7) << 1) | ((ph & 0x7f) != 0) : ph >> b.shift;
-    if (i + b.reach[slot] > b.last) break;
-    const std::int16_t* c = b.slots + slot * b.stride;
-    const int base = i - b.left + 1;
-    for (int ch = 0; ch < b.channels; ++ch)
-      b.y[ch][n] = filterOutput(dotRounded(c, b.x[ch] + base, b.stride), b.scale);
-    t += b.dt;
+    const int slot = UpSlots ? ((ph >> 7) << 1) | ((ph & 0x7f) != 0) : ph >> shift;
+    if (i + reach[slot] > last) break;
+    const std::int16_t* c = slots + slot * stride;
+    const int base = i - left + 1;
+    if (b.channels == 2) {
+      std::int32_t s0, s1;
+      dotSlotPair<Stride>(c, b.x[0] + base, b.x[1] + base, stride, s0, s1);
+      b.y[0][n] = filterOutput(s0, scale);
+      b.y[1][n] = filterOutput(s1, scale);
+    } else {
+      for (int ch = 0; ch < b.channels; ++ch)
+        b.y[ch][n] = filterOutput(dotSlot<Stride>(c, b.x[ch] + base, stride), scale);
+    }
+    t += dt;
   }
-  b.t = t;
   return n;
 }
 
-// The hot loops, built for AVX2 as well where the processor has it.
-[[gnu::target_clones("avx2", "default")]] int phaseSlotLoop(Block& b) { return slotLoop<false>(b); }
-[[gnu::target_clones("avx2", "default")]] int upSlotLoop(Block& b) { return slotLoop<true>(b); }
-[[gnu::target_clones("avx2", "default")]] std::int32_t dotRoundedAny(const std::int16_t* c, const std::int16_t* x,
-                                                                   int n) {
-  return dotRounded(c, x, n);
+template <bool UpSlots>
+[[gnu::always_inline]] inline int slotLoopAnyStride(const Block& b) {
+  switch (b.stride) {
+    case 16: return slotLoop<UpSlots, 16>(b);
+    case 32: return slotLoop<UpSlots, 32>(b);
+    case 48: return slotLoop<UpSlots, 48>(b);
+    case 64: return slotLoop<UpSlots, 64>(b);
+    case 80: return slotLoop<UpSlots, 80>(b);
+    case 96: return slotLoop<UpSlots, 96>(b);
+    default: return slotLoop<UpSlots, 0>(b);
+  }
 }
 
-int linearLoop(Block& b) {
+// The hot loops, built as well for the vector units of newer processors
+// and chosen by the processor at load time.
+#define ORVELLA_VECTOR_CLONES gnu::target_clones("arch=x86-64-v4", "avx2", "default")
+[[ORVELLA_VECTOR_CLONES]] int phaseSlotLoop(const Block& b) { return slotLoopAnyStride<false>(b); }
+[[ORVELLA_VECTOR_CLONES]] int upSlotLoop(const Block& b) { return slotLoopAnyStride<true>(b); }
+[[ORVELLA_VECTOR_CLONES]] std::int32_t dotAnyStride(const std::int16_t* c, const std::int16_t* x, int stride) {
+  return dotSlot<0>(c, x, stride);
+}
+
+int linearLoop(const Block& b) {
   std::uint32_t t = b.t;
   int n = 0;
   for (; n < b.limit; ++n) {
@@ -85,7 +148,6 @@ int linearLoop(Block& b) {
     }
     t += b.dt;
   }
-  b.t = t;
   return n;
 }
 
@@ -266,7 +328,7 @@ int Resampler::produce(int limit) {
     case Plan::Generic: return produceGeneric(limit);
     case Plan::Unusable: break;
   }
-  time = b.t;
+  time += static_cast<std::uint32_t>(n) * dt;
   return n;
 }
 
@@ -281,7 +343,7 @@ int Resampler::produceGeneric(int limit) {
     if (i + reach > filled - 1) break;
     const int base = i - leftLength + 1;
     for (int ch = 0; ch < channels; ++ch)
-      channelOutputs[ch][n] = filterOutput(dotRoundedAny(c, channelInputs[ch] + base, stride), scale);
+      channelOutputs[ch][n] = filterOutput(dotAnyStride(c, channelInputs[ch] + base, stride), scale);
     time += dt;
   }
   return n;
