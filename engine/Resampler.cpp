@@ -126,13 +126,38 @@ template <bool UpSlots>
   }
 }
 
-// The hot loops, built as well for the vector units of newer processors
-// and chosen by the processor at load time.
-#define ORVELLA_VECTOR_CLONES gnu::target_clones("arch=x86-64-v4", "avx2", "default")
-[[ORVELLA_VECTOR_CLONES]] int phaseSlotLoop(const Block& b) { return slotLoopAnyStride<false>(b); }
-[[ORVELLA_VECTOR_CLONES]] int upSlotLoop(const Block& b) { return slotLoopAnyStride<true>(b); }
-[[ORVELLA_VECTOR_CLONES]] std::int32_t dotAnyStride(const std::int16_t* c, const std::int16_t* x, int stride) {
+// The hot loops, built as well for the vector units of newer processors;
+// kernels() picks the widest the processor has. A plain function pointer
+// instead of target clones: a clone's load-time resolver runs before the
+// sanitizers' run-time is ready.
+int phaseSlotsBase(const Block& b) { return slotLoopAnyStride<false>(b); }
+int upSlotsBase(const Block& b) { return slotLoopAnyStride<true>(b); }
+std::int32_t dotBase(const std::int16_t* c, const std::int16_t* x, int stride) { return dotSlot<0>(c, x, stride); }
+[[gnu::target("avx2")]] int phaseSlotsAvx2(const Block& b) { return slotLoopAnyStride<false>(b); }
+[[gnu::target("avx2")]] int upSlotsAvx2(const Block& b) { return slotLoopAnyStride<true>(b); }
+[[gnu::target("avx2")]] std::int32_t dotAvx2(const std::int16_t* c, const std::int16_t* x, int stride) {
   return dotSlot<0>(c, x, stride);
+}
+[[gnu::target("arch=x86-64-v4")]] int phaseSlotsV4(const Block& b) { return slotLoopAnyStride<false>(b); }
+[[gnu::target("arch=x86-64-v4")]] int upSlotsV4(const Block& b) { return slotLoopAnyStride<true>(b); }
+[[gnu::target("arch=x86-64-v4")]] std::int32_t dotV4(const std::int16_t* c, const std::int16_t* x, int stride) {
+  return dotSlot<0>(c, x, stride);
+}
+
+struct Kernels {
+  int (*phaseSlots)(const Block&);
+  int (*upSlots)(const Block&);
+  std::int32_t (*dot)(const std::int16_t*, const std::int16_t*, int);
+};
+
+const Kernels& kernels() {
+  static const Kernels chosen = [] {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("x86-64-v4")) return Kernels{phaseSlotsV4, upSlotsV4, dotV4};
+    if (__builtin_cpu_supports("avx2")) return Kernels{phaseSlotsAvx2, upSlotsAvx2, dotAvx2};
+    return Kernels{phaseSlotsBase, upSlotsBase, dotBase};
+  }();
+  return chosen;
 }
 
 int linearLoop(const Block& b) {
@@ -253,11 +278,15 @@ void Resampler::buildSlots(int slots) {
 // Both wings for one phase, the left one reversed so that the taps run with
 // the input samples; returns the right wing's tap count.
 int Resampler::slotCoefficientsFor(int phase, std::int16_t* dst) const {
-  std::int16_t left[kBlock];
-  const int n = wingCoefficients(phase, false, left);
-  std::fill(dst, dst + stride, 0);
-  for (int j = 0; j < n; ++j) dst[leftLength - 1 - j] = left[j];
-  return wingCoefficients(((phase ^ 0x7fff) + 1) & 0x7fff, true, dst + leftLength);
+  const int n = wingCoefficients(phase, false, dst);
+  std::reverse(dst, dst + n);
+  if (n < leftLength) {
+    std::memmove(dst + leftLength - n, dst, n * sizeof(std::int16_t));
+    std::fill(dst, dst + leftLength - n, 0);
+  }
+  const int right = wingCoefficients(((phase ^ 0x7fff) + 1) & 0x7fff, true, dst + leftLength);
+  std::fill(dst + leftLength + right, dst + stride, 0);
+  return right;
 }
 
 int Resampler::wingCoefficients(int phase, bool rightWing, std::int16_t* dst) const {
@@ -323,8 +352,8 @@ int Resampler::produce(int limit) {
   int n = 0;
   switch (method) {
     case Plan::Linear: n = linearLoop(b); break;
-    case Plan::PhaseSlots: n = phaseSlotLoop(b); break;
-    case Plan::UpSlots: n = upSlotLoop(b); break;
+    case Plan::PhaseSlots: n = kernels().phaseSlots(b); break;
+    case Plan::UpSlots: n = kernels().upSlots(b); break;
     case Plan::Generic: return produceGeneric(limit);
     case Plan::Unusable: break;
   }
@@ -343,7 +372,7 @@ int Resampler::produceGeneric(int limit) {
     if (i + reach > filled - 1) break;
     const int base = i - leftLength + 1;
     for (int ch = 0; ch < channels; ++ch)
-      channelOutputs[ch][n] = filterOutput(dotAnyStride(c, channelInputs[ch] + base, stride), scale);
+      channelOutputs[ch][n] = filterOutput(kernels().dot(c, channelInputs[ch] + base, stride), scale);
     time += dt;
   }
   return n;

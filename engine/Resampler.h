@@ -46,10 +46,10 @@ class Resampler {
   // interpolation, the filter's reach plus ten otherwise); 0 before setup.
   int inputOffset() const { return xoff; }
 
+ private:
   // The largest slot table setup builds, in coefficients.
   static constexpr int kPhaseCacheBudget = 1 << 18;
 
- private:
   enum class Plan { Unusable, Linear, PhaseSlots, UpSlots, Generic };
 
   void plan();
