@@ -1,0 +1,409 @@
+#include "engine/Resampler.h"
+
+#include "engine/ResamplerTables.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int kBlock = 4096;          // input samples a block can hold
+constexpr int kBufferSize = 4096 + 256;  // the block and room for padded reads
+constexpr int kLinearOffset = 10;
+
+struct Block {
+  const std::int16_t* const* x;
+  std::int16_t* const* y;
+  int channels;
+  int limit;  // outputs wanted
+  int last;   // index of the last sample held
+  std::uint32_t t;
+  std::uint32_t dt;
+  const std::int16_t* slots;
+  const std::int16_t* reach;
+  int stride;
+  int left;
+  int shift;
+  int scale;
+};
+
+// Sums the wing taps: each product rounded half up at bit 13, keeping 14
+// bits. A length known at compile time lets the compiler vectorise the loop.
+template <int Length>
+[[gnu::always_inline]] inline std::int32_t dotRounded(const std::int16_t* c, const std::int16_t* x) {
+  std::int32_t sum = 0;
+  for (int j = 0; j < Length; ++j) sum += (static_cast<std::int32_t>(c[j]) * x[j] + 0x2000) >> 14;
+  return sum;
+}
+
+// Stride 0: any multiple of 16, in pieces of 16.
+template <int Stride>
+[[gnu::always_inline]] inline std::int32_t dotSlot(const std::int16_t* c, const std::int16_t* x, int stride) {
+  if constexpr (Stride > 0) {
+    return dotRounded<Stride>(c, x);
+  } else {
+    std::int32_t sum = 0;
+    for (int j = 0; j < stride; j += 16) sum += dotRounded<16>(c + j, x + j);
+    return sum;
+  }
+}
+
+inline std::int16_t clampSample(std::int64_t v) {
+  return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, -32768, 32767));
+}
+
+inline std::int16_t filterOutput(std::int32_t wings, int scale) {
+  const std::int64_t v = static_cast<std::int64_t>(wings >> 2) * scale;
+  return clampSample((v + 4096) >> 13);
+}
+
+// Two channels share each coefficient load.
+template <int Stride>
+[[gnu::always_inline]] inline void dotSlotPair(const std::int16_t* c, const std::int16_t* x0, const std::int16_t* x1,
+                                               int stride, std::int32_t& sum0, std::int32_t& sum1) {
+  if constexpr (Stride > 0) {
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+    for (int j = 0; j < Stride; ++j) {
+      const std::int32_t cj = c[j];
+      a += (cj * x0[j] + 0x2000) >> 14;
+      b += (cj * x1[j] + 0x2000) >> 14;
+    }
+    sum0 = a;
+    sum1 = b;
+  } else {
+    sum0 = dotSlot<0>(c, x0, stride);
+    sum1 = dotSlot<0>(c, x1, stride);
+  }
+}
+
+template <bool UpSlots, int Stride>
+[[gnu::always_inline]] inline int slotLoop(const Block& b) {
+  const std::int16_t* const slots = b.slots;
+  const std::int16_t* const reach = b.reach;
+  const int stride = Stride > 0 ? Stride : b.stride;
+  const int left = b.left;
+  const int shift = b.shift;
+  const int last = b.last;
+  const int scale = b.scale;
+  const int limit = b.limit;
+  const std::uint32_t dt = b.dt;
+  std::uint32_t t = b.t;
+  int n = 0;
+  for (; n < limit; ++n) {
+    const int i = static_cast<int>(t >> 15);
+    const int ph = static_cast<int>(t & 0x7fff);
+    const int slot = UpSlots ? ((ph >> 7) << 1) | ((ph & 0x7f) != 0) : ph >> shift;
+    if (i + reach[slot] > last) break;
+    const std::int16_t* c = slots + slot * stride;
+    const int base = i - left + 1;
+    if (b.channels == 2) {
+      std::int32_t s0, s1;
+      dotSlotPair<Stride>(c, b.x[0] + base, b.x[1] + base, stride, s0, s1);
+      b.y[0][n] = filterOutput(s0, scale);
+      b.y[1][n] = filterOutput(s1, scale);
+    } else {
+      for (int ch = 0; ch < b.channels; ++ch)
+        b.y[ch][n] = filterOutput(dotSlot<Stride>(c, b.x[ch] + base, stride), scale);
+    }
+    t += dt;
+  }
+  return n;
+}
+
+template <bool UpSlots>
+[[gnu::always_inline]] inline int slotLoopAnyStride(const Block& b) {
+  switch (b.stride) {
+    case 16: return slotLoop<UpSlots, 16>(b);
+    case 32: return slotLoop<UpSlots, 32>(b);
+    case 48: return slotLoop<UpSlots, 48>(b);
+    case 64: return slotLoop<UpSlots, 64>(b);
+    case 80: return slotLoop<UpSlots, 80>(b);
+    case 96: return slotLoop<UpSlots, 96>(b);
+    default: return slotLoop<UpSlots, 0>(b);
+  }
+}
+
+// The hot loops, built as well for the vector units of newer processors;
+// kernels() picks the widest the processor has. A plain function pointer
+// instead of target clones: a clone's load-time resolver runs before the
+// sanitizers' run-time is ready.
+int phaseSlotsBase(const Block& b) { return slotLoopAnyStride<false>(b); }
+int upSlotsBase(const Block& b) { return slotLoopAnyStride<true>(b); }
+std::int32_t dotBase(const std::int16_t* c, const std::int16_t* x, int stride) { return dotSlot<0>(c, x, stride); }
+[[gnu::target("avx2")]] int phaseSlotsAvx2(const Block& b) { return slotLoopAnyStride<false>(b); }
+[[gnu::target("avx2")]] int upSlotsAvx2(const Block& b) { return slotLoopAnyStride<true>(b); }
+[[gnu::target("avx2")]] std::int32_t dotAvx2(const std::int16_t* c, const std::int16_t* x, int stride) {
+  return dotSlot<0>(c, x, stride);
+}
+[[gnu::target("arch=x86-64-v4")]] int phaseSlotsV4(const Block& b) { return slotLoopAnyStride<false>(b); }
+[[gnu::target("arch=x86-64-v4")]] int upSlotsV4(const Block& b) { return slotLoopAnyStride<true>(b); }
+[[gnu::target("arch=x86-64-v4")]] std::int32_t dotV4(const std::int16_t* c, const std::int16_t* x, int stride) {
+  return dotSlot<0>(c, x, stride);
+}
+
+struct Kernels {
+  int (*phaseSlots)(const Block&);
+  int (*upSlots)(const Block&);
+  std::int32_t (*dot)(const std::int16_t*, const std::int16_t*, int);
+};
+
+const Kernels& kernels() {
+  static const Kernels chosen = [] {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("x86-64-v4")) return Kernels{phaseSlotsV4, upSlotsV4, dotV4};
+    if (__builtin_cpu_supports("avx2")) return Kernels{phaseSlotsAvx2, upSlotsAvx2, dotAvx2};
+    return Kernels{phaseSlotsBase, upSlotsBase, dotBase};
+  }();
+  return chosen;
+}
+
+int linearLoop(const Block& b) {
+  std::uint32_t t = b.t;
+  int n = 0;
+  for (; n < b.limit; ++n) {
+    const int i = static_cast<int>(t >> 15);
+    const std::int32_t f = static_cast<std::int32_t>(t & 0x7fff);
+    if (i + 1 > b.last) break;
+    for (int ch = 0; ch < b.channels; ++ch) {
+      const std::int32_t v = b.x[ch][i] * (32768 - f) + b.x[ch][i + 1] * f;
+      b.y[ch][n] = clampSample((v + 16384) >> 15);
+    }
+    t += b.dt;
+  }
+  return n;
+}
+
+int ceilDiv(int a, int b) { return (a + b - 1) / b; }
+
+}  // namespace
+
+void Resampler::init(int large, int linear, int interp) {
+  largeFilter = large;
+  linearOnly = linear;
+  interpolate = interp;
+  gain = 1.0;
+}
+
+void Resampler::setup(double newFactor, int newChannels, double newGain) {
+  freeBuffers();
+  factor = newFactor;
+  channels = newChannels;
+  gain = newGain;
+  firstCall = 1;
+  time = 0;
+  filled = 0;
+  xoff = 0;
+  reachTooLarge = false;
+  method = Plan::Unusable;
+  // A step of 2^15 input samples per output or more is no conversion the
+  // buffers could follow; a rate of 0 from a file gives an infinite factor.
+  const double step = 32768.0 / factor + 0.5;
+  if (!(factor > 0.0) || !std::isfinite(factor) || !(step < 1073741824.0) || channels < 1 ||
+      !(std::fabs(gain) * 14746.0 < 1073741824.0))
+    return;
+  dt = static_cast<std::uint32_t>(step);
+  inBuffers.assign(channels, std::vector<std::int16_t>(kBufferSize, 0));
+  channelInputs.resize(channels);
+  for (int c = 0; c < channels; ++c) channelInputs[c] = inBuffers[c].data();
+  channelOutputs.resize(channels);
+  plan();
+}
+
+void Resampler::plan() {
+  if (linearOnly) {
+    method = Plan::Linear;
+    xoff = kLinearOffset;
+    return;
+  }
+  const ResamplerTable& table = largeFilter ? largeResamplerTable() : smallResamplerTable();
+  coefficients = table.coefficients;
+  differences = table.differences;
+  entries = table.entries;
+  scale = static_cast<int>(table.unityGain * gain);
+  if (factor < 1.0) scale = static_cast<int>(scale * factor + 0.5);
+
+  const double reach = (table.span + 1) / 2.0 * std::max(1.0, 1.0 / factor) + 10;
+  xoff = static_cast<int>(std::min(reach, 1e9));
+  if (2 * static_cast<long long>(xoff) > kBlock) {
+    reachTooLarge = true;
+    return;
+  }
+
+  int leftMax = 0;
+  int rightMax = 0;
+  if (factor >= 1.0) {
+    leftMax = rightMax = entries / 256;
+  } else {
+    const double dh = std::min(256.0, 256.0 * factor);
+    dhb = static_cast<std::uint32_t>(dh * 128 + 0.5);
+    leftMax = ceilDiv(128 * entries, static_cast<int>(dhb));
+    rightMax = ceilDiv(128 * (entries - 1), static_cast<int>(dhb));
+  }
+  leftLength = leftMax;
+  // Padding the slots to whole vectors lets the dot product run without a
+  // remainder; the zero taps read into the buffer's spare room.
+  stride = (leftMax + rightMax + 15) / 16 * 16;
+
+  // The phases a stream visits are the multiples of the largest power of
+  // two dividing the step, so each gets a slot of its own when they are few.
+  slotShift = std::min(15, std::countr_zero(dt));
+  const int phaseSlots = 32768 >> slotShift;
+  const bool upWithoutInterpolation = factor >= 1.0 && !interpolate;
+  if (phaseSlots <= 512 || (!upWithoutInterpolation && phaseSlots * stride <= kPhaseCacheBudget)) {
+    method = Plan::PhaseSlots;
+    buildSlots(phaseSlots);
+  } else if (upWithoutInterpolation) {
+    // Without interpolation an upsampling phase matters only through its
+    // table index and whether it falls exactly on an entry.
+    method = Plan::UpSlots;
+    buildSlots(512);
+  } else {
+    method = Plan::Generic;
+    slotCoefficients.assign(stride, 0);
+  }
+}
+
+void Resampler::buildSlots(int slots) {
+  slotCoefficients.assign(static_cast<std::size_t>(slots) * stride, 0);
+  slotReach.assign(slots, 0);
+  for (int s = 0; s < slots; ++s) {
+    const int phase = method == Plan::UpSlots ? (s >> 1) * 128 + (s & 1) : s << slotShift;
+    slotReach[s] = static_cast<std::int16_t>(slotCoefficientsFor(phase, &slotCoefficients[s * stride]));
+  }
+}
+
+// Both wings for one phase, the left one reversed so that the taps run with
+// the input samples; returns the right wing's tap count.
+int Resampler::slotCoefficientsFor(int phase, std::int16_t* dst) const {
+  const int n = wingCoefficients(phase, false, dst);
+  std::reverse(dst, dst + n);
+  if (n < leftLength) {
+    std::memmove(dst + leftLength - n, dst, n * sizeof(std::int16_t));
+    std::fill(dst, dst + leftLength - n, 0);
+  }
+  const int right = wingCoefficients(((phase ^ 0x7fff) + 1) & 0x7fff, true, dst + leftLength);
+  std::fill(dst + leftLength + right, dst + stride, 0);
+  return right;
+}
+
+int Resampler::wingCoefficients(int phase, bool rightWing, std::int16_t* dst) const {
+  const int end = rightWing ? entries - 1 : entries;
+  int n = 0;
+  if (factor >= 1.0) {
+    int h = phase >> 7;
+    const int a = phase & 0x7f;
+    if (rightWing && phase == 0) h += 256;
+    for (; h < end; h += 256) {
+      int c = coefficients[h];
+      if (interpolate) c += (differences[h] * a) >> 7;
+      dst[n++] = static_cast<std::int16_t>(c);
+    }
+  } else {
+    std::uint32_t ho = (static_cast<std::uint32_t>(phase) * dhb) >> 15;
+    if (rightWing && phase == 0) ho += dhb;
+    for (; static_cast<int>(ho >> 7) < end; ho += dhb) {
+      const int h = static_cast<int>(ho >> 7);
+      int c = coefficients[h];
+      if (interpolate) c += (differences[h] * static_cast<int>(ho & 0x7f)) >> 7;
+      dst[n++] = static_cast<std::int16_t>(c);
+    }
+  }
+  return n;
+}
+
+int Resampler::run(int& inCount, int outCount, const std::int16_t* in, std::int16_t* out) {
+  if (method == Plan::Unusable || reachTooLarge || inCount < 0 || outCount < 0 || (inCount > 0 && !in) ||
+      (outCount > 0 && !out))
+    return -1;
+  if (firstCall) {
+    // setup zeroed the buffers: xoff zero samples precede the stream.
+    time = static_cast<std::uint32_t>(xoff) << 15;
+    filled = xoff;
+  }
+  int consumed = 0;
+  int produced = 0;
+  for (;;) {
+    const int count = std::min(kBlock - filled, inCount - consumed);
+    if (count > 0) {
+      for (int c = 0; c < channels; ++c)
+        std::memcpy(channelInputs[c] + filled, in + static_cast<std::size_t>(c) * inCount + consumed,
+                    count * sizeof(std::int16_t));
+      filled += count;
+      consumed += count;
+    }
+    for (int c = 0; c < channels; ++c)
+      channelOutputs[c] = out + static_cast<std::size_t>(c) * outCount + produced;
+    const int n = produce(outCount - produced);
+    produced += n;
+    dropConsumedInput();
+    if (produced == outCount || (n == 0 && count == 0)) break;
+  }
+  firstCall = 0;
+  inCount = consumed;
+  return produced;
+}
+
+int Resampler::produce(int limit) {
+  Block b{channelInputs.data(), channelOutputs.data(), channels, limit, filled - 1, time, dt,
+          slotCoefficients.data(), slotReach.data(), stride, leftLength, slotShift, scale};
+  int n = 0;
+  switch (method) {
+    case Plan::Linear: n = linearLoop(b); break;
+    case Plan::PhaseSlots: n = kernels().phaseSlots(b); break;
+    case Plan::UpSlots: n = kernels().upSlots(b); break;
+    case Plan::Generic: return produceGeneric(limit);
+    case Plan::Unusable: break;
+  }
+  time += static_cast<std::uint32_t>(n) * dt;
+  return n;
+}
+
+// For factors whose phases are too many to lay out in advance: the
+// coefficients of each output are built as it is made.
+int Resampler::produceGeneric(int limit) {
+  std::int16_t* c = slotCoefficients.data();
+  int n = 0;
+  for (; n < limit; ++n) {
+    const int i = static_cast<int>(time >> 15);
+    const int reach = slotCoefficientsFor(static_cast<int>(time & 0x7fff), c);
+    if (i + reach > filled - 1) break;
+    const int base = i - leftLength + 1;
+    for (int ch = 0; ch < channels; ++ch)
+      channelOutputs[ch][n] = filterOutput(kernels().dot(c, channelInputs[ch] + base, stride), scale);
+    time += dt;
+  }
+  return n;
+}
+
+// Moves the buffers down so that the current instant sits xoff samples in,
+// keeping the samples its left wing reaches back to.
+void Resampler::dropConsumedInput() {
+  const int advance = static_cast<int>(time >> 15) - xoff;
+  const int drop = std::min(advance, filled - xoff);
+  if (drop <= 0) return;
+  for (int c = 0; c < channels; ++c)
+    std::memmove(channelInputs[c], channelInputs[c] + drop, (filled - drop) * sizeof(std::int16_t));
+  filled -= drop;
+  time -= static_cast<std::uint32_t>(drop) << 15;
+}
+
+void Resampler::freeBuffers() {
+  inBuffers.clear();
+  inBuffers.shrink_to_fit();
+  channelInputs.clear();
+  channelOutputs.clear();
+  slotCoefficients.clear();
+  slotCoefficients.shrink_to_fit();
+  slotReach.clear();
+  slotReach.shrink_to_fit();
+  method = Plan::Unusable;
+}
+
+void Resampler::destroy(Resampler* resampler) {
+  if (!resampler) return;
+  resampler->freeBuffers();
+  delete resampler;
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Converts a stream of signed 16-bit samples from a file's rate to the
+// engine's output rate, block by block, by linear interpolation or with a
+// Kaiser-windowed sinc filter. State carries over between calls, so a long
+// stream can be converted in pieces; every output sample depends only on the
+// stream, never on how it was split into calls.
+//
+// Each playback source owns one. Not thread-safe: the engine calls it on the
+// read-ahead and mixer threads inside its process-wide lock. setup allocates
+// all a stream needs; run allocates nothing.
+class Resampler {
+ public:
+  Resampler() = default;
+  Resampler(const Resampler&) = delete;
+  Resampler& operator=(const Resampler&) = delete;
+
+  // The method: linearOnly = 1 interpolates linearly; else the large (1) or
+  // small (0) filter table, interpolate = 1 interpolating between its
+  // entries. Takes effect at the next setup.
+  void init(int largeFilter, int linearOnly, int interpolate);
+
+  // Starts a new stream: factor = output rate / input rate, gain scales the
+  // filter (1.0 for unity gain). A factor that is not a positive number, or
+  // no channels, leaves the resampler unusable (run returns -1).
+  void setup(double factor, int channels, double gain);
+
+  // in holds one block of inCount samples per channel, block c at
+  // in + c * inCount; out receives the same layout with blocks of outCount.
+  // On return inCount holds the samples per channel taken from in; the
+  // caller passes the rest again at the start of the next call. Returns the
+  // samples made per channel: only outputs whose whole filter reach is
+  // already in hand are made, the rest wait for more input. -1 when the
+  // factor is too small for the filter's reach or setup failed (inCount is
+  // then left as it was).
+  int run(int& inCount, int outCount, const std::int16_t* in, std::int16_t* out);
+
+  void freeBuffers();
+  // Frees the buffers and the resampler, which must come from new.
+  static void destroy(Resampler* resampler);
+
+  // Input samples kept before the current instant (ten for linear
+  // interpolation, the filter's reach plus ten otherwise); 0 before setup.
+  int inputOffset() const { return xoff; }
+
+ private:
+  // The largest slot table setup builds, in coefficients.
+  static constexpr int kPhaseCacheBudget = 1 << 18;
+
+  enum class Plan { Unusable, Linear, PhaseSlots, UpSlots, Generic };
+
+  void plan();
+  void buildSlots(int slots);
+  int wingCoefficients(int phase, bool rightWing, std::int16_t* dst) const;
+  int slotCoefficientsFor(int phase, std::int16_t* dst) const;
+  int produce(int limit);
+  int produceGeneric(int limit);
+  void dropConsumedInput();
+
+  int interpolate = 0;
+  int largeFilter = 0;
+  int linearOnly = 0;
+  std::vector<std::vector<std::int16_t>> inBuffers;
+  std::uint32_t time = 0;
+  double factor = 0.0;
+  int channels = 0;
+  int firstCall = 0;
+  double gain = 1.0;
+
+  // Derived by setup for the stream.
+  Plan method = Plan::Unusable;
+  bool reachTooLarge = false;
+  int xoff = 0;
+  int filled = 0;             // samples held in each input buffer
+  std::uint32_t dt = 0;       // output step in input samples, 15 fraction bits
+  std::uint32_t dhb = 0;      // table step when downsampling, 7 fraction bits
+  int scale = 0;
+  const std::int16_t* coefficients = nullptr;
+  const std::int16_t* differences = nullptr;
+  int entries = 0;
+  // Coefficients of both wings per slot, laid out to match the input samples
+  // from i - leftLength + 1 on, zero-padded to stride.
+  int leftLength = 0;
+  int stride = 0;
+  int slotShift = 0;
+  std::vector<std::int16_t> slotCoefficients;
+  std::vector<std::int16_t> slotReach;  // right-wing taps per slot
+  std::vector<std::int16_t*> channelInputs;
+  std::vector<std::int16_t*> channelOutputs;
+};
