@@ -73,6 +73,7 @@ class Instance {
   void run();
   bool onAudioThread() const { return std::this_thread::get_id() == threadId_; }
   void waitIdle(std::unique_lock<std::mutex>& lk, bool includingIo);
+  void dropQueuedMeanwhile();
   void dropStream(std::unique_lock<std::mutex>& lk);
   void installStream(std::unique_ptr<Stream> stream);
   bool retryDevice(std::unique_lock<std::mutex>& lk);
@@ -305,6 +306,7 @@ std::uint32_t Instance::buffers(std::uint32_t flags, MCI_BUFFER_PARMS* parms) {
   discardPending_ = true;
   cv_.notify_all();
   waitIdle(lk, false);
+  dropQueuedMeanwhile();
   for (std::uint32_t i = 0; i < parms->ulNumBuffers; i++) {
     MCI_MIX_BUFFER& b = parms->pBufList[i];
     auto it = std::find_if(allocations_.begin(), allocations_.end(),
@@ -356,6 +358,16 @@ void Instance::stop() {
   discardPending_ = true;
   cv_.notify_all();
   waitIdle(lk, false);
+  dropQueuedMeanwhile();
+}
+
+// An event routine that ran while a stop waited for it may have queued more
+// buffers (and the audio thread may have taken one up already); they were
+// queued before the stop returned, so they go too.
+void Instance::dropQueuedMeanwhile() {
+  generation_++;
+  queue_.clear();
+  cancel_ = true;
 }
 
 void Instance::pause(bool on) {

@@ -49,11 +49,15 @@ void useVirtualCard(std::vector<std::pair<std::string, std::string>> options) {
   mailbox().take();
 }
 
-void AudioTest::SetUp() { useVirtualCard(); }
+void AudioTest::SetUp() {
+  useVirtualCard();
+  eventLog().reset();
+}
 
 void AudioTest::TearDown() {
   audio::resetAudioSystem();
   clearAudioVariables();
+  eventLog().reset();
 }
 
 std::uint16_t openDevice(std::uint16_t wanted, HWND hwnd, std::uint32_t* rc) {
