@@ -1,0 +1,288 @@
+// The sound card through ALSA. The devices are the "default" PCM (or the one
+// ORVELLA_AUDIO_ALSA_DEVICE names) followed by every card's PCM devices.
+// PCMs are opened non-blocking, so that a busy or dead device gives an error
+// at once, and every wait has a time limit.
+
+#include "platform/audio/Backend.h"
+
+#include <alsa/asoundlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace audio {
+namespace {
+
+constexpr unsigned kLatencyUs = 200000;
+constexpr int kWaitSliceMs = 50;
+// A device that takes no data for this long counts as lost.
+constexpr auto kStallLimit = std::chrono::seconds(2);
+
+struct AlsaDevice {
+  std::string pcmName;
+  std::string description;
+  int card = -1;  // -1: not one card's device
+};
+
+// Errors come back as codes; alsa-lib's own printing would only clutter the
+// program's output.
+void quietErrors(const char*, int, const char*, int, const char*, ...) {}
+
+int openPcm(const std::string& name, bool record, snd_pcm_t** pcm) {
+  return snd_pcm_open(pcm, name.c_str(), record ? SND_PCM_STREAM_CAPTURE : SND_PCM_STREAM_PLAYBACK,
+                      SND_PCM_NONBLOCK);
+}
+
+template <typename T>
+void scale(T* samples, std::size_t count, std::uint32_t percent, int zero) {
+  for (std::size_t i = 0; i < count; i++)
+    samples[i] = static_cast<T>((samples[i] - zero) * static_cast<int>(percent) / 100 + zero);
+}
+
+void applyLevel(std::uint8_t* data, std::size_t bytes, std::uint32_t bits, std::uint32_t percent) {
+  if (percent >= 100) return;
+  if (bits == 16) {
+    scale(reinterpret_cast<std::int16_t*>(data), bytes / 2, percent, 0);
+  } else {
+    scale(data, bytes, percent, 128);
+  }
+}
+
+class AlsaStream final : public Stream {
+ public:
+  AlsaStream(snd_pcm_t* pcm, const StreamFormat& format, int card)
+      : pcm_(pcm), format_(format), card_(card) {}
+  ~AlsaStream() override { snd_pcm_close(pcm_); }
+
+  Transfer transfer(std::uint8_t* data, std::size_t bytes, const std::atomic<bool>& cancel) override {
+    if (!format_.record) applyLevel(data, bytes, format_.bitsPerSample, volume_);
+    const std::size_t frameBytes = format_.frameBytes();
+    snd_pcm_uframes_t left = bytes / frameBytes;
+    std::uint8_t* p = data;
+    bool underrun = false;
+    auto lastProgress = std::chrono::steady_clock::now();
+    while (left > 0) {
+      if (cancel) return Transfer::Cancelled;
+      const snd_pcm_sframes_t n = format_.record ? snd_pcm_readi(pcm_, p, left) : snd_pcm_writei(pcm_, p, left);
+      if (n > 0) {
+        left -= static_cast<snd_pcm_uframes_t>(n);
+        p += static_cast<std::size_t>(n) * frameBytes;
+        lastProgress = std::chrono::steady_clock::now();
+        continue;
+      }
+      if (n == -EAGAIN || n == 0) {
+        const int w = snd_pcm_wait(pcm_, kWaitSliceMs);
+        if (w < 0 && !recover(w, &underrun)) return Transfer::Lost;
+        if (std::chrono::steady_clock::now() - lastProgress > kStallLimit) return Transfer::Lost;
+        continue;
+      }
+      if (!recover(static_cast<int>(n), &underrun)) return Transfer::Lost;
+    }
+    if (format_.record) applyLevel(data, bytes, format_.bitsPerSample, gain_);
+    return underrun ? Transfer::Underrun : Transfer::Done;
+  }
+
+  void discard() override {
+    snd_pcm_drop(pcm_);
+    snd_pcm_prepare(pcm_);
+    restartExpected_ = false;
+  }
+
+  void hold() override {
+    // Playback plays out what it has and then runs dry, which is no fault;
+    // capture would overflow, so it is stopped until the next read.
+    if (format_.record) {
+      snd_pcm_drop(pcm_);
+      snd_pcm_prepare(pcm_);
+    } else {
+      restartExpected_ = true;
+    }
+  }
+
+  void setVolume(std::uint32_t percent) override { volume_ = percent; }
+  void setGain(std::uint32_t percent) override { gain_ = percent; }
+  void setConnector(std::uint32_t type) override;
+  void setItem(std::uint32_t, bool) override {}
+
+ private:
+  // An xrun or a suspend: the stream is prepared again and goes on.
+  bool recover(int err, bool* underrun) {
+    if (err != -EPIPE && err != -ESTRPIPE) return false;
+    if (snd_pcm_recover(pcm_, err, 1) < 0) return false;
+    if (restartExpected_)
+      restartExpected_ = false;
+    else
+      *underrun = true;
+    return true;
+  }
+
+  snd_pcm_t* const pcm_;
+  const StreamFormat format_;
+  const int card_;
+  std::atomic<std::uint32_t> volume_{100};
+  std::atomic<std::uint32_t> gain_{100};
+  bool restartExpected_ = false;
+};
+
+// Chooses Line or Mic on the card's capture-source control, where it has
+// one; other cards and connector types change nothing.
+void AlsaStream::setConnector(std::uint32_t type) {
+  const char* wanted = type == 9 ? "Line" : type == 8 ? "Mic" : nullptr;
+  if (!wanted || card_ < 0) return;
+  snd_ctl_t* ctl = nullptr;
+  const std::string name = "hw:" + std::to_string(card_);
+  if (snd_ctl_open(&ctl, name.c_str(), SND_CTL_NONBLOCK) < 0) return;
+  snd_ctl_elem_list_t* list;
+  snd_ctl_elem_list_alloca(&list);
+  if (snd_ctl_elem_list(ctl, list) == 0) {
+    const unsigned count = snd_ctl_elem_list_get_count(list);
+    if (snd_ctl_elem_list_alloc_space(list, count) == 0 && snd_ctl_elem_list(ctl, list) == 0) {
+      for (unsigned i = 0; i < snd_ctl_elem_list_get_used(list); i++) {
+        const std::string elem = snd_ctl_elem_list_get_name(list, i);
+        if (elem.find("Capture Source") == std::string::npos && elem.find("Input Source") == std::string::npos)
+          continue;
+        snd_ctl_elem_info_t* info;
+        snd_ctl_elem_info_alloca(&info);
+        snd_ctl_elem_id_t* id;
+        snd_ctl_elem_id_alloca(&id);
+        snd_ctl_elem_list_get_id(list, i, id);
+        snd_ctl_elem_info_set_id(info, id);
+        if (snd_ctl_elem_info(ctl, info) < 0 || snd_ctl_elem_info_get_type(info) != SND_CTL_ELEM_TYPE_ENUMERATED)
+          continue;
+        for (unsigned item = 0; item < snd_ctl_elem_info_get_items(info); item++) {
+          snd_ctl_elem_info_set_item(info, item);
+          if (snd_ctl_elem_info(ctl, info) < 0) break;
+          if (!std::strstr(snd_ctl_elem_info_get_item_name(info), wanted)) continue;
+          snd_ctl_elem_value_t* value;
+          snd_ctl_elem_value_alloca(&value);
+          snd_ctl_elem_value_set_id(value, id);
+          for (unsigned ch = 0; ch < snd_ctl_elem_info_get_count(info); ch++)
+            snd_ctl_elem_value_set_enumerated(value, ch, item);
+          snd_ctl_elem_write(ctl, value);
+          break;
+        }
+      }
+      snd_ctl_elem_list_free_space(list);
+    }
+  }
+  snd_ctl_close(ctl);
+}
+
+std::vector<AlsaDevice> enumerate() {
+  std::vector<AlsaDevice> devices;
+  const char* chosen = std::getenv("ORVELLA_AUDIO_ALSA_DEVICE");
+  if (chosen && *chosen)
+    devices.push_back({chosen, std::string("ALSA device \"") + chosen + "\"", -1});
+  else
+    devices.push_back({"default", "Default sound device", -1});
+  int card = -1;
+  while (snd_card_next(&card) == 0 && card >= 0) {
+    snd_ctl_t* ctl = nullptr;
+    if (snd_ctl_open(&ctl, ("hw:" + std::to_string(card)).c_str(), SND_CTL_NONBLOCK) < 0) continue;
+    snd_ctl_card_info_t* cardInfo;
+    snd_ctl_card_info_alloca(&cardInfo);
+    std::string cardName = "Card " + std::to_string(card);
+    if (snd_ctl_card_info(ctl, cardInfo) == 0) cardName = snd_ctl_card_info_get_name(cardInfo);
+    snd_pcm_info_t* pcmInfo;
+    snd_pcm_info_alloca(&pcmInfo);
+    int dev = -1;
+    while (snd_ctl_pcm_next_device(ctl, &dev) == 0 && dev >= 0) {
+      snd_pcm_info_set_device(pcmInfo, static_cast<unsigned>(dev));
+      snd_pcm_info_set_subdevice(pcmInfo, 0);
+      snd_pcm_info_set_stream(pcmInfo, SND_PCM_STREAM_PLAYBACK);
+      if (snd_ctl_pcm_info(ctl, pcmInfo) < 0) {
+        snd_pcm_info_set_stream(pcmInfo, SND_PCM_STREAM_CAPTURE);
+        if (snd_ctl_pcm_info(ctl, pcmInfo) < 0) continue;
+      }
+      devices.push_back({"plughw:" + std::to_string(card) + "," + std::to_string(dev),
+                         cardName + ": " + snd_pcm_info_get_name(pcmInfo), card});
+    }
+    snd_ctl_close(ctl);
+  }
+  return devices;
+}
+
+class AlsaBackend final : public Backend {
+ public:
+  AlsaBackend() {
+    snd_lib_error_set_handler(&quietErrors);
+    devices_ = enumerate();
+  }
+
+  int deviceCount() override { return static_cast<int>(devices_.size()); }
+
+  bool installName(int number, std::string& name) override {
+    const AlsaDevice* d = device(number);
+    if (!d) return false;
+    name = d->pcmName;
+    return true;
+  }
+
+  bool productInfo(const std::string& installName, std::string& info) override {
+    for (const AlsaDevice& d : devices_) {
+      if (d.pcmName == installName) {
+        info = d.description;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Usable when either direction opens; busy when one is held elsewhere.
+  Probe probe(int number) override {
+    const AlsaDevice* d = device(number);
+    if (!d) return Probe::Failed;
+    bool busy = false;
+    for (bool record : {false, true}) {
+      snd_pcm_t* pcm = nullptr;
+      const int rc = openPcm(d->pcmName, record, &pcm);
+      if (rc == 0) {
+        snd_pcm_close(pcm);
+        return Probe::Usable;
+      }
+      busy = busy || rc == -EBUSY;
+    }
+    return busy ? Probe::Busy : Probe::Failed;
+  }
+
+  std::unique_ptr<Stream> openStream(int number, const StreamFormat& format, bool* busy) override {
+    *busy = false;
+    const AlsaDevice* d = device(number);
+    if (!d) return nullptr;
+    snd_pcm_t* pcm = nullptr;
+    const int rc = openPcm(d->pcmName, format.record, &pcm);
+    if (rc < 0) {
+      *busy = rc == -EBUSY;
+      return nullptr;
+    }
+    const snd_pcm_format_t sampleFormat = format.bitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE;
+    if (snd_pcm_set_params(pcm, sampleFormat, SND_PCM_ACCESS_RW_INTERLEAVED, format.channels, format.samplesPerSec,
+                           1, kLatencyUs) < 0) {
+      snd_pcm_close(pcm);
+      return nullptr;
+    }
+    return std::make_unique<AlsaStream>(pcm, format, d->card);
+  }
+
+  bool retriesBusyDevices() const override { return true; }
+  bool initiallyBusy(int) override { return false; }
+
+ private:
+  const AlsaDevice* device(int number) const {
+    if (number < 1 || number > static_cast<int>(devices_.size())) return nullptr;
+    return &devices_[static_cast<std::size_t>(number - 1)];
+  }
+
+  std::vector<AlsaDevice> devices_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> makeAlsaBackend() { return std::make_unique<AlsaBackend>(); }
+
+}  // namespace audio

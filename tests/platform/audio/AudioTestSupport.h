@@ -1,0 +1,73 @@
+#pragma once
+
+// Helpers for the audio system's tests: a recording WinPostMsg (this program
+// stands in for the window layer), environment set-ups of the virtual card,
+// and short forms of the calls every test makes.
+
+#include "platform/audio/Mci.h"
+#include "platform/audio/VirtualCard.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace audiotest {
+
+struct PostedMessage {
+  HWND hwnd;
+  unsigned long msg;
+  std::uintptr_t mp1;
+  std::uintptr_t mp2;
+};
+
+class Mailbox {
+ public:
+  void add(const PostedMessage& m);
+  std::vector<PostedMessage> take();
+  // Waits until `count` messages have arrived since the last take.
+  bool waitFor(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(5));
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::vector<PostedMessage> messages_;
+};
+
+Mailbox& mailbox();
+
+// The variables of one virtual-card set-up; every test starts from none.
+void useVirtualCard(std::vector<std::pair<std::string, std::string>> options = {});
+void clearAudioVariables();
+
+class AudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
+std::uint16_t openDevice(std::uint16_t wanted, HWND hwnd = 0, std::uint32_t* rc = nullptr);
+MCI_MIXSETUP_PARMS mixSetup(std::uint16_t id, PMIXEREVENT event, std::uint32_t bits = 16, std::uint32_t rate = 44100,
+                            std::uint32_t channels = 2, bool record = false, std::uint32_t* rc = nullptr);
+std::vector<MCI_MIX_BUFFER> allocate(std::uint16_t id, std::uint32_t count, std::uint32_t size);
+std::uint32_t sendSimple(std::uint16_t id, std::uint16_t message, std::uint32_t flags = MCI_WAIT, HWND hwnd = 0);
+std::string tempPath(const std::string& name);
+
+// Waits for a condition that another thread makes true.
+template <typename F>
+bool eventually(F condition, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+}  // namespace audiotest
