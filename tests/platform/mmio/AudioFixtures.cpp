@@ -94,6 +94,8 @@ SoundContents readWithSndfile(const std::string& path) {
   SF_INFO info {};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (!file) return contents;
+  // As the file services read: clipped rather than wrapped.
+  sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
   contents.ok = true;
   contents.format = info.format;
   contents.channels = info.channels;
