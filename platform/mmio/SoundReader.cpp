@@ -92,7 +92,7 @@ SoundReader::SoundReader(SNDFILE* file, int fd, int channels, int sampleRate, ui
 }
 
 SoundReader::~SoundReader() {
-  sf_close(file_);
+  if (file_) sf_close(file_);
   ::close(fd_);
 }
 
@@ -128,7 +128,36 @@ void SoundReader::present(const int16_t* samples, int64_t count, char* out) cons
   }
 }
 
+bool SoundReader::reopen() {
+  if (file_) sf_close(file_);
+  file_ = nullptr;
+  if (::lseek(fd_, 0, SEEK_SET) != 0) return false;
+  SF_INFO info {};
+  file_ = sf_open_fd(fd_, SFM_READ, &info, SF_FALSE);
+  if (!file_) return false;
+  if (info.channels != channels_ || static_cast<uint32_t>(info.format) != format_) {
+    sf_close(file_);
+    file_ = nullptr;
+    return false;
+  }
+  sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  return true;
+}
+
+int64_t SoundReader::skipFrames(int64_t frames) {
+  int64_t done = 0;
+  while (done < frames) {
+    const int64_t want = std::min(frames - done, scratchFrames_);
+    const sf_count_t got = floatData_ ? sf_readf_float(file_, floats_.data(), want)
+                                      : sf_readf_short(file_, samples_.data(), want);
+    if (got <= 0) break;
+    done += got;
+  }
+  return done;
+}
+
 int64_t SoundReader::decode(int64_t frames, char* out) {
+  if (!file_) return 0;
   int64_t done = 0;
   while (done < frames) {
     const int64_t want = std::min(frames - done, scratchFrames_);
@@ -201,7 +230,15 @@ int64_t SoundReader::seek(int64_t offset, int32_t origin) {
   int64_t target;
   if (__builtin_add_overflow(base, offset, &target) || target < 0) return -1;
   const int64_t frame = std::min(target, totalBytes_) / frameBytes_;
-  if (sf_seek(file_, frame, SEEK_SET) < 0) return -1;
+  if (!file_ || sf_seek(file_, frame, SEEK_SET) < 0) {
+    // A damaged stream may refuse to seek at all (a cut FLAC file does). A
+    // fresh decoder starts at frame 0 and decodes its way to the target.
+    if (!reopen()) return -1;
+    const int64_t skipped = skipFrames(frame);
+    if (skipped < frame) totalBytes_ = skipped * frameBytes_;
+    position_ = skipped * frameBytes_;
+    return position_;
+  }
   position_ = frame * frameBytes_;
   return position_;
 }

@@ -37,8 +37,12 @@ private:
   // decoded (fewer at the real end of the data or on a decoding error).
   int64_t decode(int64_t frames, char* out);
   void present(const int16_t* samples, int64_t count, char* out) const;
+  // Starts a fresh decoder on the same file; false leaves no decoder (reads end).
+  bool reopen();
+  // Decodes and drops up to `frames` frames; the frames dropped.
+  int64_t skipFrames(int64_t frames);
 
-  sf_private_tag* file_;
+  sf_private_tag* file_;  // null after a failed reopen
   int fd_;
   int channels_;
   int sampleRate_;

@@ -170,6 +170,28 @@ std::vector<MalformedFile> malformedFiles() {
     files.push_back({"random_bytes.wav", noise, 0});
   }
   {
+    // Compressed files cut short; they may decode a little past the cut,
+    // never more than the whole stream plus one codec block.
+    TempDir dir;
+    const struct {
+      const char* name;
+      int format;
+    } compressed[] = {{"cut.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+                      {"cut.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+                      {"cut.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III}};
+    const size_t frames = 4000;
+    for (const auto& c : compressed) {
+      const std::string path = dir.path(c.name);
+      if (!writeSound(path, c.format, 1, 44100, testSignal(frames, 1))) continue;
+      const std::vector<uint8_t> whole = readBytes(path);
+      for (size_t keep : {whole.size() / 2, size_t {60}}) {
+        const std::string name = std::to_string(keep) + "_bytes_of_" + c.name;
+        files.push_back({name, std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(keep)),
+                         static_cast<int64_t>(frames * 2 + 8192)});
+      }
+    }
+  }
+  {
     const std::string text = "This is not audio at all, just a few lines of text.\n";
     std::vector<uint8_t> bytes(text.begin(), text.end());
     files.push_back({"text.wav", bytes, 0});
