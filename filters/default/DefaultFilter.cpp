@@ -30,6 +30,8 @@ constexpr int64_t kDataSizeOffset = 40;
 // The RIFF size (36 + data + a pad byte) must fit 32 bits.
 constexpr uint32_t kMaxWavDataBytes = 0xFFFFFFFFu - 36 - 1;
 
+constexpr bool kLittleEndianHost = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
 AUDIOFORMAT* asFormat(void* handle) { return static_cast<AUDIOFORMAT*>(handle); }
 
 void copyText(char* field, size_t fieldSize, const char* text) {
@@ -218,8 +220,12 @@ int32_t readFilterInput(void* handle, int16_t* lpBuffer, int32_t lBytes) {
   int32_t result;
   if (sixteenBit) {
     result = r > 0 ? r / 2 : 0;
-    for (int32_t i = 0; i < result; ++i)
-      lpBuffer[i] = static_cast<int16_t>(static_cast<uint16_t>(getLe16(scratch + 2 * i)));
+    if (kLittleEndianHost) {
+      memcpy(lpBuffer, scratch, static_cast<size_t>(result) * 2);
+    } else {
+      for (int32_t i = 0; i < result; ++i)
+        lpBuffer[i] = static_cast<int16_t>(static_cast<uint16_t>(getLe16(scratch + 2 * i)));
+    }
   } else {
     result = r;
     for (int32_t i = 0; i < r; ++i) lpBuffer[i] = static_cast<int16_t>((scratch[i] - 128) * 256);
