@@ -1,0 +1,51 @@
+#include "platform/mmio/RawWriter.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace mmio {
+
+std::unique_ptr<RawWriter> RawWriter::open(const char* path, bool create, uint32_t* error) {
+  *error = MMIO_SUCCESS;
+  const int flags = O_WRONLY | O_CLOEXEC | (create ? O_CREAT | O_TRUNC : 0);
+  const int fd = ::open(path, flags, 0666);
+  if (fd < 0) {
+    *error = MMIOERR_CANNOT_OPEN;
+    return nullptr;
+  }
+  return std::unique_ptr<RawWriter>(new RawWriter(fd));
+}
+
+RawWriter::~RawWriter() { ::close(fd_); }
+
+int32_t RawWriter::read(char*, int32_t) { return -1; }
+
+int32_t RawWriter::write(const char* buffer, int32_t bytes) {
+  if (bytes < 0 || (bytes > 0 && !buffer)) return -1;
+  int32_t done = 0;
+  while (done < bytes) {
+    const ssize_t n = ::write(fd_, buffer + done, static_cast<size_t>(bytes - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return done > 0 ? done : -1;
+    done += static_cast<int32_t>(n);
+  }
+  return done;
+}
+
+int64_t RawWriter::seek(int64_t offset, int32_t origin) {
+  int whence;
+  switch (origin) {
+    case MMIO_SEEK_SET: whence = SEEK_SET; break;
+    case MMIO_SEEK_CUR: whence = SEEK_CUR; break;
+    case MMIO_SEEK_END: whence = SEEK_END; break;
+    default: return -1;
+  }
+  const off_t position = ::lseek(fd_, static_cast<off_t>(offset), whence);
+  return position < 0 ? -1 : static_cast<int64_t>(position);
+}
+
+bool RawWriter::header(MMAUDIOHEADER&) const { return false; }
+
+}  // namespace mmio

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/filters/default/FilterModule.h"
+
+namespace {
+
+std::vector<AUDIOINFO> listQuery(int32_t records, int32_t* count) {
+  std::vector<AUDIOINFO> infos(static_cast<size_t>(records) + 2);
+  std::memset(infos.data(), 0, infos.size() * sizeof(AUDIOINFO));
+  // Records past the count carry a mark that must survive the query.
+  std::memset(&infos[static_cast<size_t>(records)], 0xCD, 2 * sizeof(AUDIOINFO));
+  *count = records;
+  EXPECT_EQ(defaultFilter().queryAudioInfo(infos.data(), count), FILTER_QUERY_DONE);
+  return infos;
+}
+
+bool untouched(const AUDIOINFO& info, unsigned char mark) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&info);
+  for (size_t i = 0; i < sizeof info; ++i)
+    if (bytes[i] != mark) return false;
+  return true;
+}
+
+TEST(QueryAudioInfo, ListModeFillsEveryOfferedFormat) {
+  int32_t count = 0;
+  const auto infos = listQuery(FILTER_MAX_FORMATS, &count);
+  ASSERT_GT(count, 10);
+  ASSERT_LE(count, FILTER_MAX_FORMATS);
+  std::vector<std::string> extensions;
+  for (int32_t i = 0; i < count; ++i) {
+    const AUDIOINFO& info = infos[static_cast<size_t>(i)];
+    EXPECT_EQ(info.szName[23], '\0');
+    EXPECT_GT(std::strlen(info.szName), 0u);
+    EXPECT_STREQ(info.szCopyright, "Various Authors");
+    EXPECT_EQ(info.dwFlags, 0x56);
+    EXPECT_EQ(info.lChunkSize, 16384);
+    EXPECT_EQ(info.Stereo8, 255);
+    EXPECT_EQ(info.Stereo16, 255);
+    EXPECT_EQ(info.Mono8, 255);
+    EXPECT_EQ(info.Mono16, 255);
+    EXPECT_EQ(info.szExt[4], '\0');
+    extensions.emplace_back(info.szExt);
+    EXPECT_EQ(info.szOptExt2[0], '\0');
+  }
+  EXPECT_EQ(extensions[0].empty(), false);
+  for (const char* ext : {"wav", "aiff", "flac", "mp3"})
+    EXPECT_NE(std::find(extensions.begin(), extensions.end(), ext), extensions.end()) << ext;
+}
+
+TEST(QueryAudioInfo, ListModeNeverWritesMoreRecordsThanCounted) {
+  for (int32_t records : {0, 1, 3}) {
+    int32_t count = 0;
+    const auto infos = listQuery(records, &count);
+    EXPECT_EQ(count, records);
+    for (int32_t i = 0; i < records; ++i) EXPECT_STREQ(infos[static_cast<size_t>(i)].szCopyright, "Various Authors");
+    EXPECT_TRUE(untouched(infos[static_cast<size_t>(records)], 0xCD)) << records;
+    EXPECT_TRUE(untouched(infos[static_cast<size_t>(records) + 1], 0xCD)) << records;
+  }
+}
+
+struct SingleCase {
+  const char* asked;
+  const char* found;  // nullptr: the record stays as it was
+};
+
+class QueryAudioInfoSingle : public ::testing::TestWithParam<SingleCase> {};
+
+TEST_P(QueryAudioInfoSingle, FindsTheFormatByExtensionWithoutCase) {
+  const SingleCase& c = GetParam();
+  AUDIOINFO info;
+  std::memset(&info, 0, sizeof info);
+  std::strcpy(info.szExt, c.asked);
+  info.lChunkSize = 77;
+  const AUDIOINFO before = info;
+  int32_t count = 1;
+  EXPECT_EQ(defaultFilter().queryAudioInfo(&info, &count), FILTER_QUERY_DONE);
+  EXPECT_EQ(count, 1);
+  if (!c.found) {
+    EXPECT_EQ(std::memcmp(&info, &before, sizeof info), 0);
+    return;
+  }
+  EXPECT_STREQ(info.szExt, c.found);
+  EXPECT_EQ(info.lChunkSize, 16384);
+  EXPECT_STREQ(info.szCopyright, "Various Authors");
+  EXPECT_GT(std::strlen(info.szName), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Extensions, QueryAudioInfoSingle, ::testing::Values(
+    SingleCase {"wav", "wav"}, SingleCase {"WAV", "wav"}, SingleCase {"FlAc", "flac"},
+    SingleCase {"MP3", "mp3"}, SingleCase {"AIFF", "aiff"}, SingleCase {"xyz", nullptr},
+    SingleCase {"wa", nullptr}));
+
+TEST(QueryAudioInfo, NullArgumentsFail) {
+  int32_t count = 1;
+  AUDIOINFO info {};
+  EXPECT_EQ(defaultFilter().queryAudioInfo(nullptr, &count), -1);
+  EXPECT_EQ(defaultFilter().queryAudioInfo(&info, nullptr), -1);
+}
+
+}  // namespace
