@@ -74,7 +74,7 @@ static void describe(AUDIOINFO* info, const char* ext) {
 }
 
 int32_t queryAudioInfo(AUDIOINFO* audioInfo, int32_t* no) {
-  if (*no == 1 && audioInfo->szExt[0]) {
+  if (*no == 1) { /* the host lists with 50 records, asks about one extension with 1 */
     for (int i = 0; i < extensionCount; ++i)
       if (strncasecmp(extensions[i], audioInfo->szExt, sizeof audioInfo->szExt) == 0) {
         describe(audioInfo, extensions[i]);
