@@ -42,7 +42,10 @@ AudioFile::AudioFile(os::ModuleHandle module) {
 
 AudioFile::~AudioFile() {
   close();
+  // Places that close could not end (no closeFilterInput) still go.
+  for (HandlePlace place : clones_) delete place;
   clones_.clear();
+  delete mainHandle_;
   nativeData_.clear();
 }
 
@@ -61,6 +64,8 @@ void AudioFile::forgetEntryPoints() {
 
 void AudioFile::setModule(os::ModuleHandle module) {
   if (module == module_) return;
+  // Handles still open belong to the old module; only it may close them.
+  if (mainHandle_ || !clones_.empty()) close();
   module_ = module;
   forgetEntryPoints();
 }
@@ -81,9 +86,13 @@ void* AudioFile::cached(Entry entry) {
 }
 
 void AudioFile::newMainPlace() {
-  // The caller closes before opening; an empty place left by a failed open
-  // is simply replaced.
-  if (mainHandle_ && !*mainHandle_) delete mainHandle_;
+  // The caller closes before opening or creating; a handle still open here
+  // would otherwise be lost with its file.
+  if (mainHandle_) {
+    if (*mainHandle_)
+      if (auto closeInput = reinterpret_cast<closeFilterInput_t>(cached(closeEntry))) closeInput(*mainHandle_);
+    delete mainHandle_;
+  }
   mainHandle_ = new void*(nullptr);
 }
 

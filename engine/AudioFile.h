@@ -33,13 +33,14 @@ class AudioFile {
   AudioFile& operator=(const AudioFile&) = delete;
 
   // The module for the next open or create; a different module empties the
-  // entry-point cache. Close the handles of the old module first.
+  // entry-point cache, after closing any handle still open through the old one.
   void setModule(os::ModuleHandle module);
   os::ModuleHandle module() const { return module_; }
 
   // Opens `name` through the module: 0, or -1 when the filter lacks an entry
   // point or cannot open the file. The format fields are 0 until the filter
-  // fills them, so after a failure channels() and bitsPerSample() are 0.
+  // fills them, so after a failure channels() and bitsPerSample() are 0:
+  // readers must not divide by them unchecked.
   int open(const std::string& name);
   // Closes every clone and the main handle: 0; -1 without a module; the
   // lookup's error code when the module has no closeFilterInput.

@@ -269,6 +269,24 @@ TEST_F(AudioFileTest, AModuleChangeNeverUsesTheOldModulesEntryPoints) {
   EXPECT_EQ(other.lastSeek(), 600);
 }
 
+// The use is setModule, close, open; a caller that skips the close must
+// not lose handles, nor hand them to another module.
+TEST_F(AudioFileTest, HandlesLeftOpenAreClosedByTheirOwnModule) {
+  TestFilter other(folder, ENGINE_TF_WAVSND, "other.fil");
+  fixture("a.wav", 44100, 16, 1, 1000);
+  ASSERT_EQ(file.open("a.wav"), 0);
+  ASSERT_EQ(file.open("a.wav"), 0);
+  EXPECT_EQ(filter.liveHandles(), 1);
+  file.clone();
+  file.setModule(other.handle);
+  EXPECT_EQ(filter.liveHandles(), 0);
+  EXPECT_EQ(file.cloneCount(), 0u);
+  ASSERT_EQ(file.open("a.wav"), 0);
+  EXPECT_EQ(other.liveHandles(), 1);
+  EXPECT_EQ(file.close(), 0);
+  EXPECT_EQ(other.liveHandles(), 0);
+}
+
 TEST_F(AudioFileTest, AModuleWithoutEntryPointsOpensAndClosesNothing) {
   TestFilter bare(folder, ENGINE_TF_BARE, "bare.fil");
   file.setModule(bare.handle);
