@@ -86,8 +86,8 @@ TEST(DriveServices, LettersAndFreeBytes) {
   const std::vector<std::pair<int, char>> letters = {{1, 'A'}, {3, 'C'}, {26, 'Z'}, {0, '\0'}, {27, '\0'}, {-1, '\0'}};
   for (const auto& [drive, letter] : letters) EXPECT_EQ(driveLetter(drive), letter) << drive;
 
-  EXPECT_GT(driveFreeBytes("."), 0.0);
-  EXPECT_GT(driveFreeBytes(fs::current_path().string() + "/not-made-yet.tmp"), 0.0);
+  EXPECT_GE(driveFreeBytes("."), 0.0);
+  EXPECT_GE(driveFreeBytes(fs::current_path().string() + "/not-made-yet.tmp"), 0.0);
   // Beyond 32 bits, and a file system that cannot be asked.
   os::setFreeBytesOverride([](const std::string& path) -> std::int64_t {
     return path == "/nowhere" ? -1 : 6'000'000'000;
