@@ -3,6 +3,7 @@
 #include "platform/os/ErrorCodes.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <sys/stat.h>
 
 namespace os {
@@ -34,6 +35,14 @@ int queryProcAddr(ModuleHandle module, const char* name, void** address) {
   dlerror();
   void* symbol = dlsym(module, name);
   if (!symbol || dlerror()) return ErrorProcNotFound;
+  // dlsym also searches the libraries the module depends on: a filter without
+  // "clone" would get the C library's clone(2). Only the module's own count.
+  link_map* own = nullptr;
+  link_map* owner = nullptr;
+  Dl_info info;
+  if (dlinfo(module, RTLD_DI_LINKMAP, &own) != 0 ||
+      !dladdr1(symbol, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) || owner != own)
+    return ErrorProcNotFound;
   *address = symbol;
   return NoError;
 }

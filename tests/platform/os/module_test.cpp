@@ -16,6 +16,11 @@ TEST(Module, LoadsAndFindsEntryPointsByName) {
   EXPECT_EQ(reinterpret_cast<int (*)()>(address)(), 42);
   EXPECT_EQ(os::queryProcAddr(module, "missing", &address), os::ErrorProcNotFound);
   EXPECT_EQ(address, nullptr);
+  // Names the module does not define itself, though its libraries do.
+  for (const char* name : {"clone", "malloc", "printf"}) {
+    EXPECT_EQ(os::queryProcAddr(module, name, &address), os::ErrorProcNotFound) << name;
+    EXPECT_EQ(address, nullptr);
+  }
   EXPECT_EQ(os::freeModule(module), os::NoError);
 }
 

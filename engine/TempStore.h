@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+class AudioFile;
+
+// Temporary file names, free space and the raw temporary sample store.
+// Any thread; nothing here keeps state between calls except TempStore and
+// the debug log.
+
+// The first free temporary file name: "<folder>/<n>.tmp" with the folder
+// from TMPDIR, else TMP, used unchanged (a trailing "/" gives "//"); with
+// neither, the current directory and "/<n>.tmp". n counts from 1 and a
+// name is free while no file of that name exists, so two calls with no file
+// made in between give the same name. No length limit: a name too long for
+// the system simply cannot be created, and the caller's create fails.
+std::string tempFileName();
+
+// The letter "A".."Z" of drive 1..26; '\0' for any other number.
+char driveLetter(int drive);
+
+// Free bytes on the file system that holds `path` (a name not created yet
+// counts on its folder's), as a floating value since it may exceed 32 bits.
+// -1 when the file system cannot be queried.
+double driveFreeBytes(const std::string& path);
+
+// A raw file of 16-bit samples under the first free temporary name, created
+// empty and opened for update; closed and deleted with the object. One
+// process-wide instance holds that name for the whole run (processTempStore).
+class TempStore {
+ public:
+  TempStore();
+  // Virtual because the factory hands out TempStoreReadOnly objects through
+  // this type, and their owner deletes them through it.
+  virtual ~TempStore();
+  TempStore(const TempStore&) = delete;
+  TempStore& operator=(const TempStore&) = delete;
+
+  // Appends `count` 16-bit samples; how many were written, -1 without a file.
+  virtual long write(const short* buffer, long count);
+  // Reads `count` bytes; how many were read, -1 without a file.
+  virtual long read(void* buffer, long count);
+
+  // Copies the samples first..last (inclusive) of `file` through a clone of
+  // its own into write, one chunk of the file's chunk size at a time. Only the
+  // first call copies; later ones copy nothing. Samples copied, -1 without a
+  // clone. Window thread (it takes a clone of `file`).
+  long copyRange(AudioFile& file, unsigned long first, unsigned long last);
+
+  const std::string& name() const { return name_; }
+  bool isOpen() const { return file_ != nullptr; }
+  char tag() const { return tag_; }
+
+ private:
+  std::FILE* file_ = nullptr;
+  char tag_ = ' ';
+  std::string name_;
+  int marker_ = -1;
+};
+
+// A store whose write keeps nothing; it carries a label.
+class TempStoreReadOnly : public TempStore {
+ public:
+  long write(const short* buffer, long count) override;
+
+  const std::string& label() const { return label_; }
+  void setLabel(const std::string& label) { label_ = label; }
+
+ private:
+  std::string label_;
+};
+
+// The process-wide store, made on first use and at the latest before main,
+// destroyed when the program ends. Defined in TempStoreInstance.cpp, which
+// is not part of the engine library but the object library
+// engine_temp_store: only the program and the tests that want the file
+// link it, so nothing else ever creates "<TMPDIR>/1.tmp".
+TempStore& processTempStore();
+
+// Kind 0: the process-wide store (not the caller's to delete); kind 1: a new
+// TempStoreReadOnly that the caller deletes; any other kind: none. Defined
+// beside processTempStore.
+TempStore* createTempStore(int kind);
+
+// A process-wide object without state, made on first use.
+class TempStoreServices {};
+TempStoreServices& tempStoreServices();
+
+// The signed 16-bit little-endian value of two bytes when `flag` is set, else 0.
+short readLittleEndian16(const unsigned char* bytes, bool flag);
+
+// Appends timestamped lines to "output.log" in the current directory, opened
+// ("w") on first use. Any thread; entries are written one at a time.
+class DebugLog {
+ public:
+  // Room for one entry: the time, two spaces, the text and the line break;
+  // a longer text is cut to fit.
+  static constexpr std::size_t lineBufferSize = 504;
+
+  ~DebugLog();
+  // Writes the local time (asctime form, ending in a line break), two spaces,
+  // the text and a line break, flushing after each part. -1 when nothing of
+  // the time could be written, else 0.
+  int log(const std::string& text);
+
+ private:
+  std::mutex lock_;
+  std::FILE* file_ = nullptr;
+  bool opened_ = false;
+};
+DebugLog& debugLog();
