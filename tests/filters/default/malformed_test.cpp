@@ -35,11 +35,6 @@ TEST_P(DefaultFilterMalformed, IsRejectedOrReadsOnlyRealData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DefaultFilterMalformed, ::testing::ValuesIn(fixtures::malformedFiles()),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name)
-                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
-                         });
+                         [](const auto& info) { return fixtures::testNameOf(info.param); });
 
 }  // namespace

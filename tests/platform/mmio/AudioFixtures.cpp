@@ -1,3 +1,4 @@
+#include <cctype>
 #include "tests/platform/mmio/AudioFixtures.h"
 
 #include <cstdio>
@@ -136,6 +137,13 @@ std::vector<uint8_t> wavBytes(const WavSpec& spec) {
   put32(out, dataClaim);
   for (uint32_t i = 0; i < spec.dataBytes; ++i) out.push_back(static_cast<uint8_t>(i * 31 + 7));
   return out;
+}
+
+std::string testNameOf(const MalformedFile& file) {
+  std::string name = file.name;
+  for (char& c : name)
+    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
 }
 
 std::vector<MalformedFile> malformedFiles() {

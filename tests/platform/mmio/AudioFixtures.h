@@ -73,6 +73,8 @@ struct MalformedFile {
 std::vector<MalformedFile> malformedFiles();
 // Names a case in test output instead of dumping its bytes.
 void PrintTo(const MalformedFile& file, std::ostream* out);
+// A test name made from a case's name: letters and digits, the rest "_".
+std::string testNameOf(const MalformedFile& file);
 
 // Writes good files of several formats and every malformed file into `dir`;
 // the names written.

@@ -44,11 +44,6 @@ TEST_P(MmioMalformed, FailsOrReadsOnlyRealData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, MmioMalformed, ::testing::ValuesIn(fixtures::malformedFiles()),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name)
-                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
-                         });
+                         [](const auto& info) { return fixtures::testNameOf(info.param); });
 
 }  // namespace
