@@ -2,6 +2,7 @@
 
 #include "platform/ui/IException.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/WindowLayer.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -69,6 +70,9 @@ IApplication& IApplication::setArgs(int argc, char** argv) {
   s.application = new QApplication(s.qtArgc, s.qtArgv);
   // A box closed while no frame is shown must not end the program.
   QApplication::setQuitOnLastWindowClosed(false);
+  // One look on every platform (X11, Wayland, offscreen), in the system's font.
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  QApplication::setFont(ui::qtFont(IFont("WarpSans", 9)));
   s.pump = new QueuePump;
   msgqueue::setWaker(s.pump);
   return *this;
