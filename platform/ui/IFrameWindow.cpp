@@ -5,6 +5,7 @@
 #include "platform/ui/IHandlers.h"
 #include "platform/ui/IMenu.h"
 #include "platform/ui/IResource.h"
+#include "platform/ui/IToolBar.h"
 #include "platform/ui/PresSpace.h"
 #include "platform/ui/WindowLayer.h"
 #include "resources/Resources.h"
@@ -214,8 +215,7 @@ void IFrameWindow::childRemoved(IWindow* child) {
 }
 
 void IFrameWindow::attachToolBar(IToolBar* toolBar) {
-  auto* window = reinterpret_cast<IWindow*>(toolBar);
-  (void)window;
+  if (QWidget* widget = static_cast<IWindow*>(toolBar)->widget()) layout_->toolBars->addWidget(widget);
 }
 
 unsigned long IFrameWindow::showModally() {
