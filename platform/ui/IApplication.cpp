@@ -1,6 +1,7 @@
 #include "platform/ui/IApplication.h"
 
 #include "platform/ui/IException.h"
+#include "platform/ui/IWindow.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WindowLayer.h"
 
@@ -73,6 +74,8 @@ IApplication& IApplication::setArgs(int argc, char** argv) {
   // One look on every platform (X11, Wayland, offscreen), in the system's font.
   QApplication::setStyle(QStringLiteral("Fusion"));
   QApplication::setFont(ui::qtFont(IFont("WarpSans", 9)));
+  // The desktop window belongs to the window thread, whoever asks for it first later.
+  IWindow::desktopWindow();
   s.pump = new QueuePump;
   msgqueue::setWaker(s.pump);
   return *this;

@@ -330,10 +330,8 @@ void IWindow::initialize(QWidget* widget, IWindow* parent, IWindow* owner, const
   auto peer = std::make_unique<WidgetPeer>(this, widget);
   WidgetPeer* raw = peer.get();
   peer_ = std::move(peer);
-  if (parent_) {
-    widget->setParent(parent_->childArea());
-    if (QWidget* area = parent_->childArea()) widget->setFont(area->font());
-  }
+  // Qt passes the parent's font on, also when the parent changes it later.
+  if (parent_) widget->setParent(parent_->childArea());
   widget->setMouseTracking(true);
   if (rectangle.width() > 0 || rectangle.height() > 0) moveSizeTo(rectangle);
   else if (rectangle.minX() || rectangle.minY()) moveTo(rectangle.minXMinY());

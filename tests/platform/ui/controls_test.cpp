@@ -52,14 +52,11 @@ class ControlsTest : public ::testing::Test {
     window.enableNotification();
     recorder.handleNotificationsFor(window);
   }
-  void TearDown() override {
-    for (IWindow* w : watched) recorder.stopHandlingNotificationsFor(*w);
-  }
 
   std::unique_ptr<IFrameWindow> frame;
   std::unique_ptr<IMultiCellCanvas> canvas;
+  // Destroying a notifier detaches its observers.
   Recorder recorder;
-  std::vector<IWindow*> watched;
 };
 
 TEST_F(ControlsTest, LatchableButtonTogglesBeforeItsClickNotification) {
@@ -89,10 +86,7 @@ TEST_F(ControlsTest, SettingButtonsNotifyProgramChangesAndClicks) {
   IRadioButton low(17, canvas.get(), canvas.get());
   ICheckBox coefficients(19, canvas.get(), canvas.get());
   canvas->addToCell(&interpolate, 1, 1).addToCell(&low, 1, 2).addToCell(&coefficients, 1, 3);
-  for (IWindow* w : std::initializer_list<IWindow*>{&interpolate, &low, &coefficients}) {
-    watch(*w);
-    watched.push_back(w);
-  }
+  for (IWindow* w : std::initializer_list<IWindow*>{&interpolate, &low, &coefficients}) watch(*w);
   recorder.state = [&] { return std::to_string(interpolate.isSelected()) + std::to_string(low.isSelected()); };
 
   interpolate.select();

@@ -99,6 +99,8 @@ TEST_F(GraphicsTest, AWorkerDrawsWhileTheWindowThreadCopiesAndSwapsTheBitmap) {
   std::thread worker([&] {
     IGraphicContext context(ps);
     for (int round = 0; !stop.load(); ++round) {
+      // As the waveform's render job does around its drawing.
+      IWindow::desktopWindow()->setMousePointer(round % 2 ? ISystemPointerHandle::arrow : ISystemPointerHandle::wait);
       WinFillRect(ps, IRectangle(0, 0, 200, 100), IColor::black());
       context.setPenColor(round % 2 ? IColor::yellow() : IColor::red());
       for (long x = 0; x < 200; ++x) IGLine(IPoint(x, 0), IPoint(x, x % 100)).drawOn(context);
@@ -111,6 +113,8 @@ TEST_F(GraphicsTest, AWorkerDrawsWhileTheWindowThreadCopiesAndSwapsTheBitmap) {
   }
   stop = true;
   worker.join();
+  IWindow::desktopWindow()->setMousePointer(ISystemPointerHandle::arrow);
+  uitest::pumpUntilIdle();
   HBITMAP last = GpiSetBitmap(ps, nullptr);
   EXPECT_EQ(GpiQueryBitmapSize(last), ISize(191, 100));
   GpiDeleteBitmap(last);
