@@ -1,7 +1,9 @@
 #include "platform/ui/IApplication.h"
 
 #include "platform/ui/IException.h"
+#include "platform/ui/IWindow.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/WindowLayer.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -69,6 +71,11 @@ IApplication& IApplication::setArgs(int argc, char** argv) {
   s.application = new QApplication(s.qtArgc, s.qtArgv);
   // A box closed while no frame is shown must not end the program.
   QApplication::setQuitOnLastWindowClosed(false);
+  // One look on every platform (X11, Wayland, offscreen), in the system's font.
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  QApplication::setFont(ui::qtFont(IFont("WarpSans", 9)));
+  // The desktop window belongs to the window thread, whoever asks for it first later.
+  IWindow::desktopWindow();
   s.pump = new QueuePump;
   msgqueue::setWaker(s.pump);
   return *this;

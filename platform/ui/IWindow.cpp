@@ -21,11 +21,22 @@ bool contains(const std::vector<T*>& list, T* value) {
 
 HWND IEvent::handle() const { return window_ ? window_->handle() : 0; }
 
+const INotificationId IWindow::commandId = "IWindow::command";
+
 IWindow::IWindow(unsigned long id)
     : handle_(msgqueue::registerWindow(this)), id_(id), alive_(std::make_shared<const bool>(true)) {}
 
 IWindow::~IWindow() {
   msgqueue::unregisterWindow(handle_);
+  if (parent_) {
+    parent_->childRemoved(this);
+    eraseValue(parent_->children_, static_cast<IWindow*>(this));
+  }
+  if (owner_) eraseValue(owner_->owned_, static_cast<IWindow*>(this));
+  // The layer first takes the children's widgets out of ours, so they outlive it.
+  peer_.reset();
+  for (IWindow* child : children_) child->parent_ = nullptr;
+  for (IWindow* window : owned_) window->owner_ = nullptr;
   for (IHandler* handler : handlers_) eraseValue(handler->windows_, static_cast<IWindow*>(this));
 }
 
@@ -46,6 +57,13 @@ bool IWindow::dispatchEvent(IEvent& event) {
 }
 
 IWindow* IWindow::windowWithHandle(HWND handle) { return msgqueue::windowOnThisThread(handle); }
+
+IWindow* IWindow::windowWithId(unsigned long id) {
+  if (id_ == id) return this;
+  for (IWindow* child : children_)
+    if (IWindow* found = child->windowWithId(id)) return found;
+  return nullptr;
+}
 
 IHandler::~IHandler() {
   for (IWindow* window : windows_) eraseValue(window->handlers_, this);

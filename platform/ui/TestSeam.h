@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+class IFrameWindow;
+class IMenu;
+class IWindow;
+class IColor;
+class IPoint;
 // For tests only: running the calling thread's message loop, and answering
 // modal boxes and dialogs in place of a person. Window thread (the thread
 // whose windows are pumped).
@@ -70,5 +75,41 @@ class ModalScript {
   std::vector<ShownMessageBox> boxes_;
   std::vector<ShownFileDialog> dialogs_;
 };
+
+// Driving the real widgets as a person would, headless on Qt's offscreen
+// platform (link platform_ui_seam). Window thread, with the application
+// object. Positions are in the window, from its lower-left corner; mouse
+// buttons are 1, 2, 3. Each call delivers what it causes at once except
+// posted commands (menu items, accelerators): pump for those.
+
+// The first window with the id among the calling thread's visible windows,
+// else among all of them; none when there is none.
+IWindow* findWindow(unsigned long id);
+// Presses and releases button 1 over the middle of the window.
+void click(IWindow& window);
+void mouseClick(IWindow& window, const IPoint& position, int button = 1);
+void mouseDoubleClick(IWindow& window, const IPoint& position, int button = 1);
+void mousePress(IWindow& window, const IPoint& position, int button = 1);
+void mouseRelease(IWindow& window, const IPoint& position, int button = 1);
+// The pointer moves to the position (which may lie outside the window).
+void mouseMove(IWindow& window, const IPoint& position);
+// Chooses a menu item (of a menu bar, a pop-up menu or a frame's menu bar).
+void chooseMenuItem(IMenu& menu, unsigned long itemId);
+void chooseMenuItem(IFrameWindow& frame, unsigned long itemId);
+// Presses a key (VK_ of IResource.h, with AF_CONTROL, AF_SHIFT, AF_ALT) in
+// the window, which first gets the focus.
+void pressKey(IWindow& window, unsigned short virtualKey, unsigned short flags = 0);
+// Types the text into the window (an entry field, a spin button's field).
+void typeText(IWindow& window, const std::string& text);
+// Clicks the row (from 0) of a list box or a container.
+void selectListRow(IWindow& list, int row);
+// The window system's close button of a frame (the system menu's Close).
+void closeFrame(IFrameWindow& frame);
+// Closes every pop-up menu that is showing.
+void closePopUpMenus();
+// The colour the window shows at a position.
+IColor pixelAt(IWindow& window, const IPoint& position);
+// Saves what the window shows (with its children) as a PNG file.
+bool savePicture(IWindow& window, const std::string& pngPath);
 
 }  // namespace uitest

@@ -1,0 +1,403 @@
+#include "platform/ui/IControls.h"
+
+#include "platform/ui/IException.h"
+#include "platform/ui/PresSpace.h"
+#include "platform/ui/WindowLayer.h"
+
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+const INotificationId IButton::buttonClickId = "IButton::buttonClick";
+const INotificationId ISettingButton::selectId = "ISettingButton::select";
+const INotificationId IBaseSpinButton::valueId = "IBaseSpinButton::value";
+const INotificationId IBaseListBox::selectId = "IBaseListBox::select";
+
+namespace {
+
+Qt::Alignment qtAlignment(IStaticText::Alignment alignment) {
+  static constexpr Qt::Alignment table[] = {
+      Qt::AlignTop | Qt::AlignLeft,    Qt::AlignTop | Qt::AlignHCenter,    Qt::AlignTop | Qt::AlignRight,
+      Qt::AlignVCenter | Qt::AlignLeft, Qt::AlignVCenter | Qt::AlignHCenter, Qt::AlignVCenter | Qt::AlignRight,
+      Qt::AlignBottom | Qt::AlignLeft, Qt::AlignBottom | Qt::AlignHCenter, Qt::AlignBottom | Qt::AlignRight,
+  };
+  return table[alignment];
+}
+
+void requireApplication() {
+  if (!QCoreApplication::instance()) throw IException("A window needs the application object.");
+}
+
+long readDecimal(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  long value = 0;
+  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+    if (value > 100000000000L) break;
+    value = value * 10 + (text[i] - '0');
+  }
+  return negative ? -value : value;
+}
+
+// A meter drawn as a shaft with an arm.
+class MeterWidget : public QWidget {
+ public:
+  unsigned long ticks = 100;
+  unsigned long arm = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QRect shaft = rect().adjusted(1, height() / 3, -2, -height() / 3);
+    painter.fillRect(rect(), palette().color(backgroundRole()));
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(shaft);
+    const int x = ticks > 1 ? shaft.left() + static_cast<int>(arm * static_cast<unsigned long>(shaft.width()) / (ticks - 1)) : shaft.left();
+    painter.fillRect(QRect(shaft.left() + 1, shaft.top() + 1, x - shaft.left(), shaft.height() - 1),
+                     palette().color(QPalette::Highlight));
+    painter.fillRect(QRect(x - 2, 0, 5, height()), palette().color(QPalette::ButtonText));
+  }
+};
+
+}  // namespace
+
+// The spin button's widget: Qt's field and arrows, with the program's text rules.
+class SpinBoxWidget : public QAbstractSpinBox {
+ public:
+  explicit SpinBoxWidget(IBaseSpinButton* button) : button_(button) {}
+  void stepBy(int steps) override { button_->spinBy(steps); }
+  QValidator::State validate(QString&, int&) const override { return QValidator::Acceptable; }
+
+ protected:
+  StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
+
+ private:
+  IBaseSpinButton* button_;
+};
+
+IStaticText::IStaticText(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rectangle, IStyle style)
+    : IWindow(id) {
+  requireApplication();
+  auto* label = new QLabel;
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(qtAlignment(alignment_));
+  initialize(label, parent, owner, rectangle, style);
+}
+
+IStaticText& IStaticText::setText(const std::string& text) {
+  static_cast<QLabel*>(widget())->setText(ui::qtText(text));
+  return *this;
+}
+
+std::string IStaticText::text() const { return ui::iText(static_cast<QLabel*>(widget())->text()); }
+
+IStaticText& IStaticText::setAlignment(Alignment alignment) {
+  alignment_ = alignment;
+  static_cast<QLabel*>(widget())->setAlignment(qtAlignment(alignment));
+  return *this;
+}
+
+IEntryField::IEntryField(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rectangle, IStyle style)
+    : IWindow(id) {
+  requireApplication();
+  auto* edit = new QLineEdit;
+  edit->setMaxLength(32);
+  edit->setReadOnly(style.contains(readOnly));
+  edit->setFrame(style.contains(margin));
+  initialize(edit, parent, owner, rectangle, style);
+}
+
+IEntryField& IEntryField::setText(const std::string& text) {
+  auto* edit = static_cast<QLineEdit*>(widget());
+  edit->setText(ui::qtText(text));
+  edit->setCursorPosition(0);
+  return *this;
+}
+
+std::string IEntryField::text() const { return ui::iText(static_cast<QLineEdit*>(widget())->text()); }
+
+IEntryField& IEntryField::setLimit(unsigned long characters) {
+  static_cast<QLineEdit*>(widget())->setMaxLength(static_cast<int>(std::min<unsigned long>(characters, 32767)));
+  return *this;
+}
+
+unsigned long IEntryField::limit() const { return static_cast<unsigned long>(static_cast<QLineEdit*>(widget())->maxLength()); }
+
+IEntryField& IEntryField::setReadOnly(bool readOnly) {
+  static_cast<QLineEdit*>(widget())->setReadOnly(readOnly);
+  return *this;
+}
+
+bool IEntryField::isReadOnly() const { return static_cast<QLineEdit*>(widget())->isReadOnly(); }
+
+IButton& IButton::setText(const std::string& text) {
+  text_ = text;
+  if (auto* button = qobject_cast<QAbstractButton*>(widget())) button->setText(ui::mnemonicText(text));
+  return *this;
+}
+
+IButton& IButton::click() {
+  if (auto* button = qobject_cast<QAbstractButton*>(widget())) button->click();
+  return *this;
+}
+
+void IButton::notifyClick() { notifyObservers(buttonClickId, IEventData(id())); }
+
+IPushButton::IPushButton(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rectangle, IStyle style)
+    : IButton(id) {
+  requireApplication();
+  auto* button = new QPushButton;
+  button->setAutoDefault(false);
+  QObject::connect(button, &QPushButton::clicked, button, [this] { notifyClick(); });
+  initialize(button, parent, owner, rectangle, style);
+}
+
+IGraphicPushButton::IGraphicPushButton(unsigned long id, IWindow* parent, IWindow* owner, unsigned long bitmapId,
+                                       const IRectangle& rectangle, IStyle style)
+    : IButton(id) {
+  requireApplication();
+  auto* button = new QPushButton;
+  button->setAutoDefault(false);
+  QObject::connect(button, &QPushButton::clicked, button, [this] { notifyClick(); });
+  initialize(button, parent, owner, rectangle, style);
+  setBitmap(bitmapId);
+}
+
+IGraphicPushButton& IGraphicPushButton::setBitmap(unsigned long bitmapId) {
+  bitmapId_ = bitmapId;
+  const QImage picture = ui::loadBitmapImage(bitmapId);
+  auto* button = static_cast<QPushButton*>(widget());
+  button->setIcon(QIcon(QPixmap::fromImage(picture)));
+  button->setIconSize(picture.size());
+  return *this;
+}
+
+ICustomButton::ICustomButton(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rectangle,
+                             IStyle style)
+    : IButton(id) {
+  requireApplication();
+  auto* button = new QPushButton;
+  button->setAutoDefault(false);
+  // Qt toggles a checkable button before it reports the click.
+  QObject::connect(button, &QPushButton::clicked, button, [this] { notifyClick(); });
+  initialize(button, parent, owner, rectangle, style);
+}
+
+ICustomButton& ICustomButton::enableLatching(bool latchable) {
+  static_cast<QPushButton*>(widget())->setCheckable(latchable);
+  return *this;
+}
+
+bool ICustomButton::allowsLatching() const { return static_cast<QPushButton*>(widget())->isCheckable(); }
+
+ICustomButton& ICustomButton::latch(bool latched) {
+  auto* button = static_cast<QPushButton*>(widget());
+  if (button->isCheckable()) button->setChecked(latched);
+  return *this;
+}
+
+bool ICustomButton::isLatched() const { return static_cast<QPushButton*>(widget())->isChecked(); }
+
+void ISettingButton::connectSettingSignals() {
+  auto* button = static_cast<QAbstractButton*>(widget());
+  QObject::connect(button, &QAbstractButton::toggled, button, [this] { notifyObservers(selectId, IEventData(id())); });
+  QObject::connect(button, &QAbstractButton::clicked, button, [this] { notifyClick(); });
+}
+
+ISettingButton& ISettingButton::select() {
+  static_cast<QAbstractButton*>(widget())->setChecked(true);
+  notifyClick();
+  return *this;
+}
+
+ISettingButton& ISettingButton::deselect() {
+  auto* button = static_cast<QAbstractButton*>(widget());
+  // An exclusive radio button would refuse to clear itself.
+  const bool exclusive = button->autoExclusive();
+  button->setAutoExclusive(false);
+  button->setChecked(false);
+  button->setAutoExclusive(exclusive);
+  return *this;
+}
+
+bool ISettingButton::isSelected() const { return static_cast<QAbstractButton*>(widget())->isChecked(); }
+
+IRadioButton::IRadioButton(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rectangle, IStyle style)
+    : ISettingButton(id) {
+  requireApplication();
+  initialize(new QRadioButton, parent, owner, rectangle, style);
+  connectSettingSignals();
+}
+
+ICheckBox::ICheckBox(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rectangle, IStyle style)
+    : ISettingButton(id) {
+  requireApplication();
+  initialize(new QCheckBox, parent, owner, rectangle, style);
+  connectSettingSignals();
+}
+
+void IBaseSpinButton::create(IWindow* parent, IWindow* owner, const IRectangle& rectangle, IStyle style) {
+  requireApplication();
+  auto* spin = new SpinBoxWidget(this);
+  spin->setKeyboardTracking(true);
+  spin->setAccelerated(style.contains(fastSpin));
+  QLineEdit* edit = spin->findChild<QLineEdit*>();
+  edit->setReadOnly(style.contains(readOnly));
+  QObject::connect(edit, &QLineEdit::textChanged, spin, [this] { notifyObservers(valueId, IEventData(id())); });
+  initialize(spin, parent, owner, rectangle, style);
+}
+
+IBaseSpinButton& IBaseSpinButton::setText(const std::string& text) {
+  auto* edit = widget()->findChild<QLineEdit*>();
+  edit->setText(ui::qtText(text));
+  return *this;
+}
+
+std::string IBaseSpinButton::text() const { return ui::iText(widget()->findChild<QLineEdit*>()->text()); }
+
+IBaseSpinButton& IBaseSpinButton::setLimit(unsigned long characters) {
+  widget()->findChild<QLineEdit*>()->setMaxLength(static_cast<int>(std::min<unsigned long>(characters, 32767)));
+  return *this;
+}
+
+IBaseSpinButton& IBaseSpinButton::setAlignment(Alignment alignment) {
+  static constexpr Qt::Alignment table[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+  static_cast<QAbstractSpinBox*>(widget())->setAlignment(table[alignment] | Qt::AlignVCenter);
+  return *this;
+}
+
+IBaseSpinButton& IBaseSpinButton::setReadOnly(bool readOnly) {
+  widget()->findChild<QLineEdit*>()->setReadOnly(readOnly);
+  return *this;
+}
+
+IBaseSpinButton& IBaseSpinButton::enableFastSpin(bool fast) {
+  static_cast<QAbstractSpinBox*>(widget())->setAccelerated(fast);
+  return *this;
+}
+
+INumericSpinButton::INumericSpinButton(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rectangle,
+                                       IStyle style)
+    : IBaseSpinButton(id) {
+  create(parent, owner, rectangle, style);
+  setText("0");
+}
+
+INumericSpinButton& INumericSpinButton::setRange(long lower, long upper) {
+  lower_ = std::min(lower, upper);
+  upper_ = std::max(lower, upper);
+  const long shown = value();
+  if (shown < lower_ || shown > upper_ || text().empty()) spinTo(shown);
+  return *this;
+}
+
+INumericSpinButton& INumericSpinButton::spinTo(long value) {
+  setText(std::to_string(std::clamp(value, lower_, upper_)));
+  return *this;
+}
+
+long INumericSpinButton::value() const { return readDecimal(text()); }
+
+void INumericSpinButton::spinBy(long steps) { spinTo(value() + steps); }
+
+ITextSpinButton::ITextSpinButton(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rectangle,
+                                 IStyle style)
+    : IBaseSpinButton(id) {
+  create(parent, owner, rectangle, style);
+}
+
+ITextSpinButton& ITextSpinButton::addAsLast(const std::string& item) {
+  items_.push_back(item);
+  if (items_.size() == 1) spinTo(0);
+  return *this;
+}
+
+ITextSpinButton& ITextSpinButton::spinTo(unsigned long index) {
+  if (index >= items_.size()) return *this;
+  index_ = index;
+  setText(items_[index]);
+  return *this;
+}
+
+void ITextSpinButton::spinBy(long steps) {
+  if (items_.empty()) return;
+  const long last = static_cast<long>(items_.size()) - 1;
+  spinTo(static_cast<unsigned long>(std::clamp(static_cast<long>(index_) + steps, 0L, last)));
+}
+
+IListBox::IListBox(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rectangle, IStyle style)
+    : IBaseListBox(id) {
+  requireApplication();
+  auto* list = new QListWidget;
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  QObject::connect(list, &QListWidget::itemSelectionChanged, list,
+                   [this] { notifyObservers(selectId, IEventData(this->id())); });
+  initialize(list, parent, owner, rectangle, style);
+}
+
+unsigned long IListBox::addAsLast(const std::string& text) {
+  auto* list = static_cast<QListWidget*>(widget());
+  list->addItem(ui::qtText(text));
+  return static_cast<unsigned long>(list->count() - 1);
+}
+
+unsigned long IListBox::count() const { return static_cast<unsigned long>(static_cast<QListWidget*>(widget())->count()); }
+
+std::string IListBox::itemText(unsigned long index) const {
+  QListWidgetItem* item = static_cast<QListWidget*>(widget())->item(static_cast<int>(index));
+  return item ? ui::iText(item->text()) : std::string();
+}
+
+IListBox& IListBox::select(unsigned long index) {
+  static_cast<QListWidget*>(widget())->setCurrentRow(static_cast<int>(index));
+  return *this;
+}
+
+long IListBox::selection() const {
+  const auto selected = static_cast<QListWidget*>(widget())->selectedItems();
+  if (selected.isEmpty()) return notFound;
+  return static_cast<QListWidget*>(widget())->row(selected.front());
+}
+
+bool IListBox::isSelected(unsigned long index) const {
+  QListWidgetItem* item = static_cast<QListWidget*>(widget())->item(static_cast<int>(index));
+  return item && item->isSelected();
+}
+
+IListBox& IListBox::removeAll() {
+  static_cast<QListWidget*>(widget())->clear();
+  return *this;
+}
+
+IProgressIndicator::IProgressIndicator(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rectangle,
+                                       unsigned long ticks, IStyle style)
+    : IWindow(id) {
+  requireApplication();
+  auto* meter = new MeterWidget;
+  meter->ticks = std::max(1UL, ticks);
+  initialize(meter, parent, owner, rectangle, style);
+}
+
+IProgressIndicator& IProgressIndicator::moveArmToTick(unsigned long tick) {
+  auto* meter = static_cast<MeterWidget*>(widget());
+  meter->arm = std::min(tick, meter->ticks - 1);
+  meter->update();
+  return *this;
+}
+
+unsigned long IProgressIndicator::armTickOffset() const { return static_cast<MeterWidget*>(widget())->arm; }
+
+unsigned long IProgressIndicator::ticks() const { return static_cast<MeterWidget*>(widget())->ticks; }

@@ -1,0 +1,75 @@
+#pragma once
+
+// Internal to the window layer (includes Qt): the bridge between windows and
+// their widgets, and the conversions between the platform's coordinates
+// (lower-left origin, y up) and Qt's (upper-left origin, y down).
+
+#include "platform/ui/IGeometry.h"
+#include "platform/ui/IWindow.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+QFont qtFont(const IFont& font);
+inline QColor qtColor(const IColor& color) { return QColor(color.redMix(), color.greenMix(), color.blueMix()); }
+inline IColor iColor(const QColor& color) {
+  return IColor(static_cast<unsigned char>(color.red()), static_cast<unsigned char>(color.green()),
+                static_cast<unsigned char>(color.blue()));
+}
+inline QString qtText(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+inline std::string iText(const QString& text) { return text.toStdString(); }
+// "~" marks the mnemonic letter; Qt marks it with "&" (a literal "&" doubles).
+QString mnemonicText(const std::string& text);
+
+// A point or an area of a window `height` pixels high, between the two orientations.
+inline QPoint toQt(const IPoint& point, int height) { return QPoint(point.x(), height - 1 - point.y()); }
+inline IPoint fromQt(const QPoint& point, int height) { return IPoint(point.x(), height - 1 - point.y()); }
+inline QRect toQt(const IRectangle& area, int height) {
+  return QRect(area.minX(), height - area.maxY(), area.width(), area.height());
+}
+inline IRectangle fromQt(const QRect& area, int height) {
+  return IRectangle(area.x(), height - (area.y() + area.height()), area.x() + area.width(), height - area.y());
+}
+
+// The height of the area a window's position counts from: its parent's
+// child area, or the desktop.
+int parentAreaHeight(const IWindow& window);
+int desktopHeight();
+int desktopWidth();
+
+// Sets the widget's colour roles for backgrounds and for text.
+void setBackground(QWidget* widget, const QColor& color);
+void setForeground(QWidget* widget, const QColor& color);
+
+// True on the thread that runs the window system's loop.
+bool onWindowThread();
+
+// Every window with a widget on the window thread, in no particular order.
+std::vector<IWindow*> allWindows();
+
+// A canvas shows a child only while it has a place for it (and the child
+// itself is shown).
+void setPlaced(IWindow& window, bool placed);
+
+}  // namespace ui
+
+// Friend of IWindow: the layer's access to the window tree.
+class WindowBridge {
+ public:
+  static void initialize(IWindow& window, QWidget* widget, IWindow* parent, IWindow* owner,
+                         const IRectangle& rectangle, IStyle style) {
+    window.initialize(widget, parent, owner, rectangle, style);
+  }
+  static QWidget* childArea(const IWindow& window) { return window.childArea(); }
+  static IWindowPeer* peerOf(const IWindow& window) { return window.peer(); }
+};

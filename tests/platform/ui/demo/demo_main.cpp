@@ -1,0 +1,15 @@
+#include "DemoFrame.h"
+
+#include "platform/ui/IApplication.h"
+
+// Shows the demonstration frame until it is closed; runs as a normal window
+// under X11 or Wayland, or headless with QT_QPA_PLATFORM=offscreen.
+int main(int argc, char** argv) {
+  IApplication::current().setArgs(argc, argv);
+  DemoFrame frame;
+  frame.setExitOnClose();
+  frame.show();
+  frame.setFocus();
+  IApplication::current().run();
+  return 0;
+}
