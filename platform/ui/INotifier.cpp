@@ -1,6 +1,7 @@
 #include "platform/ui/INotifier.h"
 
 #include "platform/ui/IObserver.h"
+#include "platform/ui/PointerList.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -41,15 +42,8 @@ bool anyDeliveryElsewhere(Predicate predicate) {
   return false;
 }
 
-template <typename T>
-void eraseValue(std::vector<T*>& list, T* value) {
-  list.erase(std::remove(list.begin(), list.end(), value), list.end());
-}
-
-template <typename T>
-bool contains(const std::vector<T*>& list, T* value) {
-  return std::find(list.begin(), list.end(), value) != list.end();
-}
+using ui::contains;
+using ui::eraseValue;
 
 class DeliveryScope {
  public:

@@ -2,22 +2,12 @@
 
 #include "platform/ui/IHandler.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/PointerList.h"
 
 #include <algorithm>
 
-namespace {
-
-template <typename T>
-void eraseValue(std::vector<T*>& list, T* value) {
-  list.erase(std::remove(list.begin(), list.end(), value), list.end());
-}
-
-template <typename T>
-bool contains(const std::vector<T*>& list, T* value) {
-  return std::find(list.begin(), list.end(), value) != list.end();
-}
-
-}  // namespace
+using ui::contains;
+using ui::eraseValue;
 
 HWND IEvent::handle() const { return window_ ? window_->handle() : 0; }
 
