@@ -1,0 +1,228 @@
+#include "engine/AudioMix.h"
+
+#include "platform/ui/IProfile.h"
+#include "platform/ui/IWindow.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <limits>
+#include <string>
+
+const INotificationId AudioMix::timeId = "AudioMix::timeId";
+
+namespace {
+
+const std::string audioSettings = "AudioSettings";
+
+std::atomic<AudioMix*> processEngine{nullptr};
+
+// A buffer count or size from the profile counts only when it is positive:
+// a hand-edited 0 or negative value leaves the choice to the mixer instead
+// of making buffers of nothing.
+std::int32_t positiveOrUnset(long value) {
+  return value > 0 && value <= std::numeric_limits<std::int32_t>::max() ? static_cast<std::int32_t>(value) : -1;
+}
+
+// Leading blanks and a sign are accepted; reading stops at the first
+// character that is not a digit.
+long baseTenNumber(const std::string& text) {
+  errno = 0;
+  const long value = std::strtol(text.c_str(), nullptr, 10);
+  return errno == ERANGE ? 0 : value;
+}
+
+// A stored number outside what a device number can be becomes one that no
+// device has, so that the open fails instead of picking another device.
+std::uint16_t wantedDeviceNumber(std::int32_t number) {
+  return number >= 0 && number <= 0xFFFF ? static_cast<std::uint16_t>(number) : 0xFFFF;
+}
+
+// Copies a text, cut to what the field holds, always terminated.
+template <std::size_t N, std::size_t M>
+void copyText(char (&field)[N], const char (&text)[M]) {
+  const std::size_t length = strnlen(text, N - 1 < M ? N - 1 : M);
+  std::memcpy(field, text, length);
+  field[length] = '\0';
+}
+
+std::uint16_t highestDeviceNumber(std::int32_t count) {
+  return static_cast<std::uint16_t>(count < 0 ? 0 : count > 0xFFFF ? 0xFFFF : count);
+}
+
+}  // namespace
+
+AudioMix::AudioMix() {
+  processEngine.store(this, std::memory_order_release);
+  enableNotification();
+}
+
+AudioMix::~AudioMix() {
+  if (playDevice() || recordDevice_.load() || deviceList_) shutdown();
+  AudioMix* self = this;
+  processEngine.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+}
+
+AudioMix* AudioMix::instance() { return processEngine.load(std::memory_order_acquire); }
+
+std::int32_t AudioMix::init(IProfile* profile) {
+  profile_ = profile;
+  readBufferSettings();
+  if (enumerateDevices() == 0) return -100;
+  readDeviceNumbers();
+
+  auto* play = new DeviceInstance(0);
+  auto* record = new DeviceInstance(1);
+  play->setPartner(record);
+  playDevice_.store(play, std::memory_order_release);
+  recordDevice_.store(record, std::memory_order_release);
+
+  const std::uint16_t highest = highestDeviceNumber(deviceCount_);
+  std::uint32_t rc = play->open(wantedDeviceNumber(playDeviceNumber_), highest, playBufferCount_, playBufferSize_,
+                                &AudioMix::mixerEvent);
+  if (rc != MCIERR_SUCCESS) return static_cast<std::int32_t>(rc);
+  play->setup(16, 44100, 2);
+  play->release();
+
+  rc = record->open(wantedDeviceNumber(recordDeviceNumber_), highest, recordBufferCount_, recordBufferSize_,
+                    &AudioMix::mixerEvent);
+  if (rc != MCIERR_SUCCESS) return static_cast<std::int32_t>(rc);
+  record->release();
+
+  // The profile's values reached the mixer through the open; the playback
+  // engine takes the real ones from the device when it first starts.
+  playBufferCount_ = -1;
+  playBufferSize_ = -1;
+  recordBufferCount_ = -1;
+  recordBufferSize_ = -1;
+  return 0;
+}
+
+void AudioMix::readBufferSettings() {
+  if (!profile_ || !profile_->containsKeyName("UseDefaults", audioSettings) ||
+      profile_->integerWithKey("UseDefaults", audioSettings) != 0)
+    return;
+  if (profile_->containsKeyName("BufferSize", audioSettings))
+    playBufferSize_ = positiveOrUnset(profile_->integerWithKey("BufferSize", audioSettings));
+  if (profile_->containsKeyName("NumBuffers", audioSettings))
+    playBufferCount_ = positiveOrUnset(baseTenNumber(profile_->elementWithKey("NumBuffers", audioSettings)));
+}
+
+void AudioMix::readDeviceNumbers() {
+  if (!profile_ || !profile_->containsKeyName("playDeviceID", audioSettings) ||
+      !profile_->containsKeyName("recordDeviceID", audioSettings))
+    return;
+  playDeviceNumber_ = static_cast<std::int32_t>(profile_->integerWithKey("playDeviceID", audioSettings));
+  recordDeviceNumber_ = static_cast<std::int32_t>(profile_->integerWithKey("recordDeviceID", audioSettings));
+}
+
+std::int32_t AudioMix::enumerateDevices() {
+  freeDeviceList();
+  char reply[1024] = {};
+  MCI_SYSINFO_PARMS info{};
+  info.pszReturn = reply;
+  info.ulRetSize = sizeof reply;
+  info.usDeviceType = MCI_DEVTYPE_WAVEFORM_AUDIO;
+  if (mciSendCommand(0, MCI_SYSINFO, MCI_WAIT | MCI_SYSINFO_QUANTITY, &info, 0) != MCIERR_SUCCESS) {
+    deviceCount_ = 0;
+    return 0;
+  }
+  const long count = baseTenNumber(reply);
+  deviceCount_ = static_cast<std::int32_t>(count < 0 ? 0 : count > 0xFFFF ? 0xFFFF : count);
+
+  deviceList_ = new DeviceListEntry();
+  DeviceListEntry* entry = deviceList_;
+  for (std::int32_t ordinal = 0; ordinal < deviceCount_; ordinal++) {
+    if (ordinal > 0) {
+      entry->next = new DeviceListEntry();
+      entry->next->prev = entry;
+      entry = entry->next;
+    }
+    reply[0] = '\0';
+    info.ulNumber = static_cast<std::uint32_t>(ordinal);
+    if (mciSendCommand(0, MCI_SYSINFO, MCI_WAIT | MCI_SYSINFO_INSTALLNAME, &info, 0) != MCIERR_SUCCESS) continue;
+    copyText(entry->installName, reply);
+
+    MCI_SYSINFO_LOGDEVICE driver{};
+    copyText(driver.szInstallName, entry->installName);
+    MCI_SYSINFO_PARMS item = info;
+    item.ulItem = MCI_SYSINFO_QUERY_DRIVER;
+    item.pSysInfoParm = &driver;
+    mciSendCommand(0, MCI_SYSINFO, MCI_WAIT | MCI_SYSINFO_ITEM, &item, 0);
+    copyText(entry->productInfo, driver.szProductInfo);
+  }
+  return deviceCount_;
+}
+
+void AudioMix::reset() {
+  shutdown();
+  deviceCount_ = 0;
+  playPosition_ = 0;
+  recordPosition_ = 0;
+  recording_ = false;
+  sourceSlots_ = nullptr;
+  playBufferCount_ = -1;
+  playBufferSize_ = -1;
+  recordBufferCount_ = -1;
+  recordBufferSize_ = -1;
+  enableNotification();
+  init(profile_);
+  // Counts as playing until the next Play or Stop, so that the playback
+  // device is asked for at once.
+  stopped_ = false;
+  setActive(true);
+}
+
+void AudioMix::setActive(bool active) {
+  active_ = active;
+  DeviceInstance* play = playDevice();
+  if (active && !stopped_.load(std::memory_order_acquire) && play) play->acquire();
+}
+
+std::int32_t AudioMix::shutdown() {
+  disableNotification();
+  stopPlayEngine();
+  stopRecordEngine();
+  deleteDevices();
+  freeDeviceList();
+  return 0;
+}
+
+void AudioMix::deleteDevices() {
+  for (std::atomic<DeviceInstance*>* slot : {&playDevice_, &recordDevice_}) {
+    DeviceInstance* device = slot->load(std::memory_order_acquire);
+    if (!device) continue;
+    device->close();
+    slot->store(nullptr, std::memory_order_release);
+    delete device;
+  }
+}
+
+void AudioMix::freeDeviceList() {
+  while (deviceList_) {
+    DeviceListEntry* next = deviceList_->next;
+    delete deviceList_;
+    deviceList_ = next;
+  }
+}
+
+void AudioMix::setNotifyWindow(IWindow* window) { notifyWindow_ = window ? window->handle() : 0; }
+
+std::int32_t AudioMix::mixerEvent(std::uint32_t, MCI_MIX_BUFFER* buffer, std::uint32_t) {
+  AudioMix* engine = instance();
+  if (engine && buffer) engine->notifyObservers(timeId, IEventData(static_cast<unsigned long>(buffer->ulTime)));
+  return 1;
+}
+
+std::int32_t AudioMix::stopPlayEngine() {
+  // The playback threads are made by the first playback start; until one
+  // has run there is nothing to end.
+  return 0;
+}
+
+std::int32_t AudioMix::stopRecordEngine() {
+  // The record thread is made by a recording start; until one has run there
+  // is nothing to end.
+  return 0;
+}

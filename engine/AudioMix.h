@@ -1,0 +1,141 @@
+#pragma once
+
+#include "engine/ControlInterface.h"
+#include "engine/DeviceInstance.h"
+#include "engine/DeviceListEntry.h"
+#include "platform/audio/Mci.h"
+#include "platform/os/Semaphore.h"
+#include "platform/ui/INotifier.h"
+#include "platform/ui/IThread.h"
+#include "platform/ui/WindowHandle.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class AudioFile;
+class AudioSource;
+class IProfile;
+class IWindow;
+class RecordingCapabilities;
+
+// The audio engine: one per process. It owns the playback and the recording
+// device, the list of waveform-audio devices, and the state words through
+// which the window thread, the engine's threads and the audio system's event
+// routine cooperate. timeId is raised with each finished buffer's time, on
+// the audio system's thread.
+//
+// Threads: construction, init, reset, setActive, shutdown and the accessors
+// run on the window thread. Every word that another thread reads or writes
+// meanwhile is an atomic. The semaphores and the accumulator are made before
+// the first buffer is queued and freed only after the device has stopped and
+// the threads have ended, so they need no lock of their own; the playback
+// sources are touched only inside the process-wide critical section.
+class AudioMix : public ControlInterface, public IStandardNotifier {
+ public:
+  static const INotificationId timeId;
+
+  // Registers itself as the process's engine; opens no device.
+  AudioMix();
+  // Ends what shutdown would end when the owner has not called it.
+  ~AudioMix() override;
+
+  // The engine built last; none before the first and after its deletion.
+  static AudioMix* instance();
+
+  // Reads the buffer settings and device numbers from the profile (kept, not
+  // owned), lists the devices and opens both, each released again at once.
+  // 0, -100 when there is no waveform-audio device, or the open's MCI error.
+  std::int32_t init(IProfile* profile);
+  // Builds the device list; the number of devices.
+  std::int32_t enumerateDevices();
+  // The first entry, owned by the engine until shutdown.
+  DeviceListEntry* deviceList() const { return deviceList_; }
+  // Shut-down and initialisation again from the kept profile; afterwards the
+  // engine counts as playing and asks for the playback device.
+  void reset() override;
+  // The main frame was activated (or not): while playing, the playback
+  // device is asked for again.
+  void setActive(bool active);
+  // Ends the playback and recording engines, closes and deletes both
+  // devices and frees the device list. 0.
+  std::int32_t shutdown();
+
+  // The window that receives the posted commands 5000 and 5001; kept as its
+  // handle, so that posting from another thread is safe even after the
+  // window has gone.
+  void setNotifyWindow(IWindow* window);
+  DeviceInstance* playDevice() const { return playDevice_.load(std::memory_order_acquire); }
+  AudioFile* recordTarget() const { return recordTarget_.load(std::memory_order_acquire); }
+  // None: the engine has no recording capabilities to offer, so every rate is allowed.
+  const RecordingCapabilities* recordCapabilities() const { return nullptr; }
+
+  bool isPaused() const { return paused_.load(std::memory_order_acquire); }
+  bool isRecording() const { return recording_.load(std::memory_order_acquire); }
+  bool isPlaying() const { return !stopped_.load(std::memory_order_acquire); }
+
+  // The event routine given to both devices: runs on the audio system's
+  // thread once per finished buffer. 1.
+  static std::int32_t mixerEvent(std::uint32_t status, MCI_MIX_BUFFER* buffer, std::uint32_t flags);
+
+  // End the threads of the playback and the recording engine; nothing when
+  // none was created. 0.
+  std::int32_t stopPlayEngine();
+  std::int32_t stopRecordEngine();
+
+ private:
+  void readBufferSettings();
+  void readDeviceNumbers();
+  void freeDeviceList();
+  void deleteDevices();
+
+  std::atomic<HWND> notifyWindow_{0};
+  std::int32_t deviceCount_ = 0;  // also the highest number the device opens try
+  IProfile* profile_ = nullptr;
+  std::atomic<bool> active_{false};
+  std::atomic<DeviceInstance*> playDevice_{nullptr};    // owned; its partner is the recording device
+  std::atomic<DeviceInstance*> recordDevice_{nullptr};  // owned
+  DeviceListEntry* deviceList_ = nullptr;               // owned
+
+  std::atomic<bool> stopped_{true};  // no playback queued
+  std::atomic<bool> paused_{false};
+  std::atomic<bool> recording_{false};
+  // -1: not yet taken from the device.
+  std::atomic<std::int32_t> playBufferCount_{-1};
+  std::atomic<std::int32_t> playBufferSize_{-1};
+  std::atomic<std::int32_t> recordBufferCount_{-1};
+  std::atomic<std::int32_t> recordBufferSize_{-1};
+  std::atomic<bool> mixerThreadRunning_{true};
+  std::atomic<bool> refillThreadRunning_{true};  // threads cannot be ended from outside here
+  std::atomic<bool> recordThreadRunning_{true};
+  std::int32_t playDeviceNumber_ = 0;  // 0: the default device
+  std::int32_t recordDeviceNumber_ = 0;
+  // Ring positions of the next buffer to finish; the event routine writes them.
+  std::atomic<std::int32_t> playPosition_{0};
+  std::atomic<std::int32_t> recordPosition_{0};
+  std::atomic<std::int32_t> framesPerBuffer_{0};  // stereo frames per playback buffer
+
+  // One 32-bit sum per 16-bit sample of a playback buffer, interleaved.
+  std::unique_ptr<std::int32_t[]> mixAccumulator_;
+  // One event semaphore per buffer (index = buffer index) and a wait for any
+  // of them whose entries carry their index.
+  std::unique_ptr<os::EventSemaphore[]> playSemaphores_;
+  std::unique_ptr<os::EventSemaphore[]> recordSemaphores_;
+  std::unique_ptr<os::MuxWaitSemaphore> playMuxWait_;
+  std::unique_ptr<os::MuxWaitSemaphore> recordMuxWait_;
+  std::unique_ptr<os::EventSemaphore> refillEvent_;  // wakes the read-ahead thread
+  // The devices' buffer arrays and set-up records; not owned.
+  std::atomic<MCI_MIX_BUFFER*> playBuffers_{nullptr};
+  std::atomic<MCI_MIXSETUP_PARMS*> playMixSetup_{nullptr};
+  std::atomic<MCI_MIX_BUFFER*> recordBuffers_{nullptr};
+  std::atomic<MCI_MIXSETUP_PARMS*> recordMixSetup_{nullptr};
+  std::atomic<AudioSource**> sourceSlots_{nullptr};  // the open-file table's 32 source slots
+  std::atomic<AudioFile*> recordTarget_{nullptr};
+  // 0: no thread.
+  std::atomic<unsigned long> mixerThreadId_{0};
+  std::atomic<unsigned long> refillThreadId_{0};
+  std::atomic<unsigned long> recordThreadId_{0};
+  IThread mixerThread_;
+  IThread refillThread_;
+  IThread recordThread_;
+};

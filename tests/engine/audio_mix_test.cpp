@@ -1,0 +1,244 @@
+// The engine's set-up from the profile, its device list, reset, activation and
+// shut-down, on the virtual card and once on ALSA's "null" device.
+
+#include "engine/AudioMix.h"
+#include "engine_audio_support.h"
+
+#include "platform/ui/TestSeam.h"
+
+#include <cstring>
+#include <ostream>
+#include <optional>
+
+using namespace enginetest;
+
+namespace {
+
+const std::string audioSettings = "AudioSettings";
+
+class AudioMixTest : public AudioSystemTest {
+ protected:
+  void TearDown() override {
+    engine.shutdown();
+    AudioSystemTest::TearDown();
+  }
+  IProfile& profile() { return file.profile(); }
+  void store(const char* key, long value) { profile().addOrReplaceElementWithKey(key, value, audioSettings); }
+  void store(const char* key, const char* text) { profile().addOrReplaceElementWithKey(key, text, audioSettings); }
+  // Queues every playback buffer as the device set it up.
+  void playAllBuffers() {
+    DeviceInstance* device = engine.playDevice();
+    const MCI_MIXSETUP_PARMS* mix = device->mixSetup();
+    ASSERT_EQ(mix->pmixWrite(mix->ulMixHandle, device->buffers(), static_cast<std::uint32_t>(device->bufferCount())),
+              0u);
+  }
+
+  TempProfile file;
+  AudioMix engine;
+};
+
+struct BufferCase {
+  const char* name;
+  std::optional<long> useDefaults;
+  std::optional<long> bufferSize;
+  const char* numBuffers;  // none: key absent
+  std::int32_t expectCount, expectSize;
+};
+void PrintTo(const BufferCase& c, std::ostream* os) { *os << c.name; }
+
+class AudioMixBufferTest : public AudioMixTest, public ::testing::WithParamInterface<BufferCase> {};
+
+// Without stored values the mixer chooses 8 buffers of 16,384 bytes.
+TEST_P(AudioMixBufferTest, PlaybackDeviceOpensWithTheProfilesBuffers) {
+  const BufferCase& c = GetParam();
+  useVirtualCard({{"PACING", "fast"}});
+  if (c.useDefaults) store("UseDefaults", *c.useDefaults);
+  if (c.bufferSize) store("BufferSize", *c.bufferSize);
+  if (c.numBuffers) store("NumBuffers", c.numBuffers);
+  ASSERT_EQ(engine.init(&profile()), 0);
+  DeviceInstance* device = engine.playDevice();
+  ASSERT_NE(device, nullptr);
+  EXPECT_TRUE(device->isReady());
+  EXPECT_EQ(device->bufferCount(), c.expectCount);
+  EXPECT_EQ(device->bufferSize(), c.expectSize);
+  for (std::int32_t i = 0; i < device->bufferCount(); i++)
+    EXPECT_EQ(device->buffers()[i].ulBufferLength, static_cast<std::uint32_t>(c.expectSize));
+  EXPECT_FALSE(engine.isPlaying());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AudioMixBufferTest,
+    ::testing::Values(BufferCase{"UseDefaults0", 0, 8192, "16", 16, 8192},
+                      BufferCase{"UseDefaults1Ignores", 1, 8192, "16", 8, 16384},
+                      BufferCase{"NoSettings", std::nullopt, std::nullopt, nullptr, 8, 16384},
+                      BufferCase{"SettingsWithoutUseDefaults", std::nullopt, 8192, "16", 8, 16384},
+                      BufferCase{"CountReadAsBaseTen", 0, 4096, " 012 buffers", 12, 4096},
+                      BufferCase{"CountAloneLeavesBothToMixer", 0, std::nullopt, "16", 8, 16384},
+                      // Hand-edited values that would make buffers of nothing.
+                      BufferCase{"ZeroSizeLeftToMixer", 0, 0, "16", 8, 16384},
+                      BufferCase{"NegativeCountLeftToMixer", 0, 8192, "-4", 8, 16384},
+                      BufferCase{"CountWithoutDigitsLeftToMixer", 0, 8192, "many", 8, 16384}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct DeviceCase {
+  const char* name;
+  const char* devices;
+  const char* failOpen;
+  std::optional<long> playId, recordId;
+  std::int32_t result;
+  int playOn, recordOn;  // device numbers when the result is 0
+};
+void PrintTo(const DeviceCase& c, std::ostream* os) { *os << c.name; }
+
+class AudioMixDeviceTest : public AudioMixTest, public ::testing::WithParamInterface<DeviceCase> {};
+
+TEST_P(AudioMixDeviceTest, OpensTheStoredDevices) {
+  const DeviceCase& c = GetParam();
+  useVirtualCard({{"DEVICES", c.devices}, {"FAIL_OPEN", c.failOpen}, {"PACING", "fast"}});
+  if (c.playId) store("playDeviceID", *c.playId);
+  if (c.recordId) store("recordDeviceID", *c.recordId);
+  ASSERT_EQ(engine.init(&profile()), c.result);
+  if (c.result != 0) return;
+  DeviceInstance* play = engine.playDevice();
+  ASSERT_NE(play, nullptr);
+  DeviceInstance* record = play->partner();
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(play->isRecord(), 0);
+  EXPECT_EQ(record->isRecord(), 1);
+  EXPECT_FALSE(record->isReady());  // set up only when a recording starts
+  const int count = std::atoi(c.devices);
+  EXPECT_EQ(deviceNumberOf(*play, count), c.playOn);
+  EXPECT_EQ(deviceNumberOf(*record, count), c.recordOn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AudioMixDeviceTest,
+    ::testing::Values(DeviceCase{"BothStored", "3", "", 2, 3, 0, 2, 3},
+                      DeviceCase{"OnlyPlayStoredBothDefault", "3", "", 2, std::nullopt, 0, 1, 1},
+                      DeviceCase{"OnlyRecordStoredBothDefault", "3", "", std::nullopt, 3, 0, 1, 1},
+                      DeviceCase{"DefaultFailsFirstThatOpens", "3", "1", std::nullopt, std::nullopt, 0, 2, 2},
+                      DeviceCase{"StoredFailingNotReplaced", "3", "2", 2, 3, MCIERR_DEVICE_OPEN_FAILED, 0, 0},
+                      DeviceCase{"StoredRecordMissing", "2", "", 1, 7, MCIERR_DEVICE_NOT_FOUND, 0, 0},
+                      DeviceCase{"NumberBeyondDeviceNumbers", "2", "", 65537, 1, MCIERR_DEVICE_NOT_FOUND, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AudioMixTest, NoDeviceGivesMinus100) {
+  useVirtualCard({{"DEVICES", "0"}});
+  EXPECT_EQ(engine.init(&profile()), -100);
+  EXPECT_EQ(engine.playDevice(), nullptr);
+  // The first entry is made even for no device.
+  ASSERT_NE(engine.deviceList(), nullptr);
+  EXPECT_STREQ(engine.deviceList()->installName, "");
+  EXPECT_EQ(engine.deviceList()->next, nullptr);
+}
+
+TEST_F(AudioMixTest, DeviceListNamesEveryDeviceInOrder) {
+  useVirtualCard({{"DEVICES", "3"}, {"FAIL_NAME", "2"}});
+  ASSERT_EQ(engine.enumerateDevices(), 3);
+  ASSERT_EQ(engine.enumerateDevices(), 3);  // built afresh, not appended
+  const char* names[] = {"virtual1", "", "virtual3"};
+  const char* products[] = {"Orvella virtual sound card, device 1", "", "Orvella virtual sound card, device 3"};
+  const DeviceListEntry* previous = nullptr;
+  const DeviceListEntry* entry = engine.deviceList();
+  for (int i = 0; i < 3; i++) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->prev, previous);
+    EXPECT_STREQ(entry->installName, names[i]);
+    EXPECT_STREQ(entry->productInfo, products[i]);
+    previous = entry;
+    entry = entry->next;
+  }
+  EXPECT_EQ(entry, nullptr);
+}
+
+TEST_F(AudioMixTest, BuiltEngineIsTheInstanceAndOffersNoCapabilities) {
+  EXPECT_EQ(AudioMix::instance(), &engine);
+  EXPECT_EQ(engine.recordCapabilities(), nullptr);
+  EXPECT_FALSE(engine.isPlaying());
+  EXPECT_FALSE(engine.isPaused());
+  EXPECT_FALSE(engine.isRecording());
+  EXPECT_EQ(engine.playDevice(), nullptr);
+  {
+    AudioMix later;
+    EXPECT_EQ(AudioMix::instance(), &later);
+  }
+  EXPECT_EQ(AudioMix::instance(), nullptr);
+}
+
+TEST_F(AudioMixTest, ActivationAsksForThePlaybackDeviceOnlyWhilePlaying) {
+  useVirtualCard({{"PACING", "fast"}});
+  ASSERT_EQ(engine.init(&profile()), 0);
+  NotificationLog log(*engine.playDevice());
+  engine.setActive(true);
+  uitest::pumpUntilIdle();
+  EXPECT_EQ(log.count(DeviceInstance::acquiredDeviceId), 0);
+}
+
+TEST_F(AudioMixTest, ResetReadsTheProfileAgainAndCountsAsPlaying) {
+  useVirtualCard({{"PACING", "fast"}});
+  ASSERT_EQ(engine.init(&profile()), 0);
+  EXPECT_EQ(engine.playDevice()->bufferCount(), 8);
+  store("UseDefaults", 0L);
+  store("NumBuffers", "4");
+  store("BufferSize", 4096);
+  engine.reset();
+  EXPECT_TRUE(engine.isPlaying());
+  DeviceInstance* play = engine.playDevice();
+  ASSERT_NE(play, nullptr);
+  EXPECT_EQ(play->bufferCount(), 4);
+  EXPECT_EQ(play->bufferSize(), 4096);
+  // The acquire was posted during the reset; it arrives with the next pump.
+  NotificationLog log(*play);
+  EXPECT_TRUE(uitest::pumpUntil([&] { return log.count(DeviceInstance::acquiredDeviceId) == 1; }));
+}
+
+TEST_F(AudioMixTest, FinishedBuffersRaiseTheirTime) {
+  useVirtualCard({{"PACING", "fast"}});
+  ASSERT_EQ(engine.init(&profile()), 0);
+  NotificationLog log(engine);
+  MCI_MIX_BUFFER buffer{};
+  buffer.ulTime = 1234;
+  EXPECT_EQ(AudioMix::mixerEvent(0, &buffer, MIX_WRITE_COMPLETE), 1);
+  EXPECT_EQ(log.data(AudioMix::timeId), std::vector<unsigned long>{1234});
+
+  // The devices were given the engine's routine: each played buffer ends
+  // 4,096 frames later.
+  playAllBuffers();
+  ASSERT_TRUE(uitest::pumpUntil([&] { return log.count(AudioMix::timeId) == 9; }));
+  const std::vector<unsigned long> times = log.data(AudioMix::timeId);
+  for (unsigned long k = 1; k <= 8; k++) EXPECT_EQ(times[k], k * 4096 * 1000 / 44100);
+
+  engine.shutdown();
+  EXPECT_EQ(engine.playDevice(), nullptr);
+  EXPECT_EQ(engine.deviceList(), nullptr);
+  EXPECT_EQ(AudioMix::mixerEvent(0, &buffer, MIX_WRITE_COMPLETE), 1);
+  EXPECT_EQ(log.count(AudioMix::timeId), 9);  // notifications are off after shut-down
+}
+
+TEST_F(AudioMixTest, DeletingWithoutShutdownClosesTheDevices) {
+  useVirtualCard({{"PACING", "fast"}});
+  auto other = std::make_unique<AudioMix>();
+  ASSERT_EQ(other->init(&profile()), 0);
+  other.reset();
+  EXPECT_EQ(AudioMix::instance(), nullptr);
+}
+
+TEST_F(AudioMixTest, RunsOnAlsaNullDevice) {
+  useAlsaNullDevice();
+  ASSERT_EQ(engine.init(&profile()), 0);
+  ASSERT_NE(engine.deviceList(), nullptr);
+  EXPECT_STREQ(engine.deviceList()->installName, "null");
+  DeviceInstance* play = engine.playDevice();
+  ASSERT_NE(play, nullptr);
+  ASSERT_TRUE(play->isReady());
+  EXPECT_EQ(play->samplesPerSec(), 44100u);
+  NotificationLog log(engine);
+  const MCI_MIXSETUP_PARMS* mix = play->mixSetup();
+  ASSERT_EQ(mix->pmixWrite(mix->ulMixHandle, play->buffers(), 2), 0u);
+  ASSERT_TRUE(uitest::pumpUntil([&] { return log.count(AudioMix::timeId) == 2; }));
+  const std::vector<unsigned long> times = log.data(AudioMix::timeId);
+  EXPECT_LT(times[0], times[1]);
+}
+
+}  // namespace
