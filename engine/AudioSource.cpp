@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 std::atomic<long> AudioSource::outputRate_{4400};
 
 SampleRing::SampleRing(int capacity)
-    : data(std::make_unique<std::int16_t[]>(static_cast<std::size_t>(capacity) + 1)), size(capacity + 1) {}
+    : data(std::make_unique_for_overwrite<std::int16_t[]>(static_cast<std::size_t>(capacity) + 1)), size(capacity + 1) {}
 
-AudioSource::AudioSource() : raw_(std::make_unique<std::int16_t[]>(kChunkSamples)) {}
+AudioSource::AudioSource() : raw_(std::make_unique_for_overwrite<std::int16_t[]>(kChunkSamples)) {}
 
 AudioSource::~AudioSource() = default;
 
@@ -35,18 +36,23 @@ void AudioSource::bind(AudioFile* file, int largeFilter, int linearOnly, int int
   // done before the lock, so that a bind during playback holds the mixer up
   // only for the swap.
   HandlePlace place = file->clone();
-  auto ring = std::make_unique<SampleRing>(capacity);
-  auto converted = std::make_unique<std::int16_t[]>(convertedSize);
+  std::unique_ptr<SampleRing> ring;
+  std::unique_ptr<std::int16_t[]> converted;
   std::unique_ptr<std::int16_t[]> split;
   std::unique_ptr<std::int16_t[]> blocks;
-  if (channels > 1) {
-    split = std::make_unique<std::int16_t[]>(kChunkSamples);
-    blocks = std::make_unique<std::int16_t[]>(convertedSize);
-  }
   std::unique_ptr<Resampler> made;
-  {
+  try {
+    ring = std::make_unique<SampleRing>(capacity);
+    converted = std::make_unique_for_overwrite<std::int16_t[]>(convertedSize);
+    if (channels > 1) {
+      split = std::make_unique_for_overwrite<std::int16_t[]>(kChunkSamples);
+      blocks = std::make_unique_for_overwrite<std::int16_t[]>(convertedSize);
+    }
     os::CritSecGuard guard;
     if (!resampler_) made = std::make_unique<Resampler>();
+  } catch (const std::bad_alloc&) {
+    unbind(file, place);
+    return;
   }
 
   os::CritSecGuard guard;
@@ -67,7 +73,27 @@ void AudioSource::bind(AudioFile* file, int largeFilter, int linearOnly, int int
   blocks_.swap(blocks);
   channels_ = channels;
   copied_ = rate == outRate;
-  resampler_->setup(static_cast<double>(outRate) / static_cast<double>(rate), channels, 1.0);
+  converterHolds_ = false;
+  const double factor = static_cast<double>(outRate) / static_cast<double>(rate);
+  try {
+    resampler_->setup(factor, channels, 1.0);
+  } catch (const std::bad_alloc&) {
+    unbind(file, place);
+    return;
+  }
+  // A call's output is at most (frames + what the converter kept) × factor
+  // + 1, and it keeps at most twice its reach.
+  const double fit = (kChunkSamples - 2) / factor - 2.0 * resampler_->inputOffset() - 1;
+  framesPerRun_ = fit >= kChunkSamples ? kChunkSamples : std::max(1, static_cast<int>(fit));
+}
+
+// A format whose buffers cannot be had (a filter may claim any rate or
+// channel count) leaves the source unbound, like one without a rate.
+void AudioSource::unbind(AudioFile* file, HandlePlace place) {
+  os::CritSecGuard guard;
+  file->closeClone(place);
+  file_.store(nullptr, std::memory_order_release);
+  clone_ = nullptr;
 }
 
 int AudioSource::fill(int force) {
@@ -75,7 +101,8 @@ int AudioSource::fill(int force) {
   AudioFile* file = this->file();
   if (!file || !ring_) return -1;
   // The end: everything read, converted and pushed.
-  if (samplesRead_ >= file->sampleCount() && convertedIndex_ >= convertedCount_ && rawIndex_ >= rawCount_)
+  if (samplesRead_ >= file->sampleCount() && convertedIndex_ >= convertedCount_ && rawIndex_ >= rawCount_ &&
+      !converterHolds_)
     return -1;
   if (!force && ring_->count >= capacity_ / 4) return 0;
 
@@ -90,9 +117,9 @@ int AudioSource::fill(int force) {
       convertedIndex_ = 0;
       chunkRead = true;
     }
-    const int left = rawCount_ - rawIndex_;
-    if (left <= 0 && convertedIndex_ >= convertedCount_) return 0;
-    if (chunkRead || (convertedIndex_ >= convertedCount_ && left != 0)) {
+    const bool more = rawCount_ - rawIndex_ > 0 || converterHolds_;
+    if (!more && convertedIndex_ >= convertedCount_) return 0;
+    if (chunkRead || (convertedIndex_ >= convertedCount_ && more)) {
       convert();
       chunkRead = false;
     }
@@ -102,9 +129,11 @@ int AudioSource::fill(int force) {
 }
 
 // Converts the raw chunk from rawIndex on. The converter takes every input
-// sample exactly once: rawIndex advances by what it consumed, so a chunk
-// that yields more output than the converted chunk holds, or one it only
-// partly takes, is continued at the next conversion.
+// sample exactly once: rawIndex advances by what it took, and the rest of
+// the chunk follows at the next conversion. Each call gets at most
+// framesPerRun_ frames, few enough that their output fits the converted
+// chunk, so that the converter keeps no more than its filter's reach (a
+// seek then restarts almost at once from the new position).
 void AudioSource::convert() {
   const int left = rawCount_ - rawIndex_;
   const std::int16_t* from = raw_.get() + rawIndex_;
@@ -115,35 +144,36 @@ void AudioSource::convert() {
     rawIndex_ = kChunkUsedUp;
     return;
   }
-  const int frames = left / channels_;
+  const int frames = std::min(left / channels_, framesPerRun_);
   int taken = frames;
   int made = 0;
-  if (frames > 0) {
-    if (channels_ == 1) {
-      made = resampler_->run(taken, kChunkSamples, from, converted_.get());
-    } else {
-      for (int c = 0; c < channels_; ++c) {
-        std::int16_t* block = split_.get() + static_cast<std::size_t>(c) * frames;
-        for (int f = 0; f < frames; ++f) block[f] = from[f * channels_ + c];
-      }
-      made = resampler_->run(taken, kChunkSamples, split_.get(), blocks_.get());
-      for (int c = 0; c < channels_ && made > 0; ++c) {
-        const std::int16_t* block = blocks_.get() + static_cast<std::size_t>(c) * kChunkSamples;
-        for (int f = 0; f < made; ++f) converted_[static_cast<std::size_t>(f) * channels_ + c] = block[f];
-      }
+  if (channels_ == 1) {
+    made = resampler_->run(taken, kChunkSamples, from, converted_.get());
+  } else {
+    for (int c = 0; c < channels_; ++c) {
+      std::int16_t* block = split_.get() + static_cast<std::size_t>(c) * frames;
+      for (int f = 0; f < frames; ++f) block[f] = from[f * channels_ + c];
+    }
+    made = resampler_->run(taken, kChunkSamples, split_.get(), blocks_.get());
+    for (int c = 0; c < channels_ && made > 0; ++c) {
+      const std::int16_t* block = blocks_.get() + static_cast<std::size_t>(c) * kChunkSamples;
+      for (int f = 0; f < made; ++f) converted_[static_cast<std::size_t>(f) * channels_ + c] = block[f];
     }
   }
   if (made < 0) {
     // A failed conversion leaves nothing to push; the next fill reads on.
     convertedCount_ = 0;
+    converterHolds_ = false;
     rawIndex_ = kChunkUsedUp;
     return;
   }
   convertedCount_ = made * channels_;
   rawIndex_ += taken * channels_;
-  // A part frame at the end of a short read cannot be converted; nor can a
-  // chunk the converter makes no progress on.
-  if (rawCount_ - rawIndex_ < channels_ || (taken == 0 && made == 0)) rawIndex_ = kChunkUsedUp;
+  // A full output may leave samples taken but not yet converted inside the
+  // converter (only at extreme rates); a call without input fetches them.
+  converterHolds_ = made == kChunkSamples;
+  // A part frame at the end of a short read cannot be converted.
+  if (rawCount_ - rawIndex_ < channels_) rawIndex_ = converterHolds_ ? rawCount_ : kChunkUsedUp;
 }
 
 bool AudioSource::pushConverted() {
@@ -180,6 +210,7 @@ void AudioSource::play() {
 
 void AudioSource::restartStream() {
   if (ring_) ring_->empty();
+  converterHolds_ = false;
   inputPosition_ = convertedIndex_ = kNone;
   rawIndex_ = kChunkUsedUp;
 }

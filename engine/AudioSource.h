@@ -140,6 +140,7 @@ class AudioSource {
 
  private:
   void resetValues();
+  void unbind(AudioFile* file, HandlePlace place);
   void restartStream();  // the ring emptied, the next fill reads a new chunk
   void convert();
   bool pushConverted();  // false when the play limit is reached
@@ -176,6 +177,8 @@ class AudioSource {
   // two or more channels.
   int channels_ = 0;
   bool copied_ = false;
+  int framesPerRun_ = kChunkSamples;
+  bool converterHolds_ = false;  // the last conversion filled its output
   std::unique_ptr<std::int16_t[]> split_;
   std::unique_ptr<std::int16_t[]> blocks_;
 };

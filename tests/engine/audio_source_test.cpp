@@ -220,6 +220,27 @@ INSTANTIATE_TEST_SUITE_P(Positions, SeekTest,
                          ::testing::Values(SeekCase{0, 0}, SeekCase{1, 0}, SeekCase{100, 99},
                                            SeekCase{2000, 1999}));  // frame 1000 of a stereo file
 
+TEST_F(AudioSourceTest, AfterASeekWhilePlayingTheConvertedOutputComesFromTheNewPosition) {
+  for (int channels : {1, 2})
+    for (const auto& [large, linear] : {std::pair{0, 1}, std::pair{1, 0}}) {
+      SCOPED_TRACE(std::to_string(channels) + (linear ? " linear" : " large filter"));
+      // Values of the test filter's ramp: the old position is below 10,000,
+      // the new one 30,000 to 32,000 for the next 4000 samples.
+      source.bind(&open(22050, channels, 200000), large, linear, 0);
+      source.play();
+      take(source, 20000);
+      ASSERT_EQ(source.seek(30000), 0);
+      const std::vector<short> next = take(source, 4000);
+      ASSERT_EQ(next.size(), 4000u);
+      // Only what the converter keeps of its reach may still be old.
+      const int reach = source.resampler()->inputOffset();
+      int old = 0;
+      for (short sample : next) old += sample < 30000 - 4 * reach || sample > 32100;
+      EXPECT_LE(old, (2 * reach + 2) * 2 * channels);
+      source.reset();
+    }
+}
+
 TEST_F(AudioSourceTest, PlayRestartsAtTheLastSeekPosition) {
   source.bind(&open(44100, 1, 50000), 0, 1, 0);
   source.seek(40000);
@@ -326,14 +347,37 @@ TEST_F(AudioSourceTest, SyncIndexRoundsTheInputPositionUpToAnEvenIndex) {
   EXPECT_EQ(source.convertedIndex(), 12004);
 }
 
-TEST_F(AudioSourceTest, AStereoFileCutInsideAFrameStillEnds) {
-  source.bind(&open(22050, 2, 2 * 20000 + 1), 0, 1, 0);
+struct OddFileCase {
+  const char* name;
+  long rate;
+  int channels;
+  unsigned long samples;
+  std::size_t played;  // at least
+};
+
+void PrintTo(const OddFileCase& c, std::ostream* os) { *os << c.name; }
+
+class OddFileTest : public AudioSourceTest, public ::testing::WithParamInterface<OddFileCase> {};
+
+TEST_P(OddFileTest, PlaysToTheEndAndStops) {
+  const OddFileCase& c = GetParam();
+  source.bind(&open(c.rate, c.channels, c.samples), 0, 1, 0);
+  ASSERT_EQ(source.file(), &files.back().operator*());
   source.play();
   const std::vector<short> played = drain(source);
-  EXPECT_GT(played.size(), 2u * 39000);
-  EXPECT_EQ(played.size() % 2, 0u);
+  EXPECT_GE(played.size(), c.played);
+  EXPECT_EQ(played.size() % c.channels, 0u);
   EXPECT_EQ(source.isStopped(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, OddFileTest,
+                         ::testing::Values(
+                             // A read that ends inside a frame: the part frame is dropped.
+                             OddFileCase{"stereo_cut_in_a_frame", 22050, 2, 2 * 20000 + 1, 2 * 39000},
+                             // Below 44 Hz the step is 0.
+                             OddFileCase{"rate_10", 10, 1, 100, 400000},
+                             OddFileCase{"empty", 44100, 2, 0, 0}, OddFileCase{"one_sample", 44100, 1, 1, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Converted streams: a source must hand the converter every sample of each
 // channel exactly once and in order, so that what it plays equals the
