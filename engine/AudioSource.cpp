@@ -172,7 +172,7 @@ void AudioSource::convert() {
   // A full output may leave samples taken but not yet converted inside the
   // converter (only at extreme rates); a call without input fetches them.
   converterHolds_ = made == kChunkSamples;
-  // A part frame at the end of a short read cannot be converted.
+  // A partial frame at the end of a short read cannot be converted.
   if (rawCount_ - rawIndex_ < channels_) rawIndex_ = converterHolds_ ? rawCount_ : kChunkUsedUp;
 }
 

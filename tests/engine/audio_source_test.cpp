@@ -372,7 +372,7 @@ TEST_P(OddFileTest, PlaysToTheEndAndStops) {
 
 INSTANTIATE_TEST_SUITE_P(Files, OddFileTest,
                          ::testing::Values(
-                             // A read that ends inside a frame: the part frame is dropped.
+                             // A read that ends inside a frame: the partial frame is dropped.
                              OddFileCase{"stereo_cut_in_a_frame", 22050, 2, 2 * 20000 + 1, 2 * 39000},
                              // Below 44 Hz the step is 0.
                              OddFileCase{"rate_10", 10, 1, 100, 400000},
