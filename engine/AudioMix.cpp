@@ -1,5 +1,7 @@
 #include "engine/AudioMix.h"
 
+#include "engine/AudioSource.h"
+
 #include "platform/ui/IProfile.h"
 #include "platform/ui/IWindow.h"
 
@@ -71,6 +73,7 @@ std::int32_t AudioMix::init(IProfile* profile) {
   readBufferSettings();
   if (enumerateDevices() == 0) return -100;
   readDeviceNumbers();
+  AudioSource::setOutputRate(44100);
 
   auto* play = new DeviceInstance(0);
   auto* record = new DeviceInstance(1);

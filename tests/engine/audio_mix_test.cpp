@@ -2,6 +2,7 @@
 // shut-down, on the virtual card and once on ALSA's "null" device.
 
 #include "engine/AudioMix.h"
+#include "engine/AudioSource.h"
 #include "engine_audio_support.h"
 
 #include "platform/ui/TestSeam.h"
@@ -130,6 +131,16 @@ TEST_F(AudioMixTest, NoDeviceGivesMinus100) {
   ASSERT_NE(engine.deviceList(), nullptr);
   EXPECT_STREQ(engine.deviceList()->installName, "");
   EXPECT_EQ(engine.deviceList()->next, nullptr);
+}
+
+TEST_F(AudioMixTest, InitSetsTheSourcesOutputRate) {
+  AudioSource::setOutputRate(4400);
+  useVirtualCard({{"DEVICES", "0"}});
+  ASSERT_EQ(engine.init(&profile()), -100);
+  EXPECT_EQ(AudioSource::outputRate(), 4400) << "no device: nothing set";
+  useVirtualCard({});
+  ASSERT_EQ(engine.init(&profile()), 0);
+  EXPECT_EQ(AudioSource::outputRate(), 44100);
 }
 
 TEST_F(AudioMixTest, DeviceListNamesEveryDeviceInOrder) {

@@ -1,0 +1,3 @@
+#include "engine/SharedProfile.h"
+
+IProfile* sharedProfile = nullptr;
