@@ -89,7 +89,8 @@ class AudioMix : public ControlInterface, public IStandardNotifier {
   // device in that format from the chosen input and starts the record
   // thread. A recording still running ends first and its file is kept.
   // 0, or -1 when there is no target, the file cannot be created or the
-  // device refuses the format. The target stays the caller's. Window thread.
+  // device refuses the format. The target stays the caller's. Window thread;
+  // the record thread then writes the file outside the critical section.
   std::int32_t startRecording(const RecordingFormat& format, AudioFile* target);
   // Ends the recording and any playback along with it (no command 5000);
   // the target is then closed and opened again for reading under its name,

@@ -59,7 +59,7 @@ void tellFormat(AudioFile& target, const RecordingFormat& format) {
 std::int32_t AudioMix::startRecording(const RecordingFormat& format, AudioFile* target) {
   // A recording still running ends before anything touches the new target,
   // so that its thread never writes into a file that is being created; its
-  // own file is kept.
+  // own file (or one left by a start whose set-up failed) is finished.
   if (openRecordFile_) {
     stopRecordEngine();
     finishRecordFile();
