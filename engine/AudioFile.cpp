@@ -10,7 +10,8 @@
 namespace {
 
 const char* const entryNames[] = {"readFilterInput", "rew",   "seek",              "closeFilterInput",
-                                  "clone",           "debug", "writeFilterOutput", "create"};
+                                  "clone",           "debug", "writeFilterOutput", "create",
+                                  "writeNativeData"};
 
 void* handleIn(HandlePlace place) { return place ? *place : nullptr; }
 
@@ -213,6 +214,12 @@ int AudioFile::write(const char* buffer, long bytes) {
   auto writeOutput = reinterpret_cast<writeFilterOutput_t>(cached(writeEntry));
   if (!writeOutput) return static_cast<int>(lastError());
   return writeOutput(handleIn(mainHandle_), buffer, static_cast<std::int32_t>(bytes));
+}
+
+int AudioFile::writeNativeData(const NATIVEDATA& chunk) {
+  auto writeNative = reinterpret_cast<writeNativeData_t>(cached(nativeWriteEntry));
+  if (!writeNative) return static_cast<int>(lastError());
+  return writeNative(handleIn(mainHandle_), &chunk);
 }
 
 int AudioFile::deleteFile() const { return os::deleteFile(fileName_); }

@@ -69,6 +69,10 @@ class AudioFile {
   // Appends `bytes` bytes to the created file: the filter's result, or the
   // lookup's code.
   int write(const char* buffer, long bytes);
+  // Hands the filter a format-specific chunk for the created file (a
+  // recording's "WAVE"/"fmt " record): the filter's result, or the lookup's
+  // code when the filter has no writeNativeData.
+  int writeNativeData(const NATIVEDATA& chunk);
 
   std::string fileName() const { return fileName_; }
   long sampleRate() const { return sampleRate_; }
@@ -106,7 +110,7 @@ class AudioFile {
 
  private:
   enum Entry { readEntry, rewEntry, seekEntry, closeEntry, cloneEntry, debugEntry, writeEntry, createEntry,
-               entryCount };
+               nativeWriteEntry, entryCount };
 
   void* lookup(const char* name);   // not kept
   void* cached(Entry entry);        // looked up when first needed, kept until the module changes

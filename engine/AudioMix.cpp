@@ -1,6 +1,7 @@
 #include "engine/AudioMix.h"
 
 #include "engine/AudioSource.h"
+#include "engine/DeviceNumbers.h"
 
 #include "platform/ui/IProfile.h"
 #include "platform/ui/IWindow.h"
@@ -35,22 +36,12 @@ long baseTenNumber(const std::string& text) {
   return errno == ERANGE ? 0 : value;
 }
 
-// A stored number outside what a device number can be becomes one that no
-// device has, so that the open fails instead of picking another device.
-std::uint16_t wantedDeviceNumber(std::int32_t number) {
-  return number >= 0 && number <= 0xFFFF ? static_cast<std::uint16_t>(number) : 0xFFFF;
-}
-
 // Copies a text, cut to what the field holds, always terminated.
 template <std::size_t N, std::size_t M>
 void copyText(char (&field)[N], const char (&text)[M]) {
   const std::size_t length = strnlen(text, N - 1 < M ? N - 1 : M);
   std::memcpy(field, text, length);
   field[length] = '\0';
-}
-
-std::uint16_t highestDeviceNumber(std::int32_t count) {
-  return static_cast<std::uint16_t>(count < 0 ? 0 : count > 0xFFFF ? 0xFFFF : count);
 }
 
 }  // namespace
@@ -212,20 +203,27 @@ void AudioMix::freeDeviceList() {
 
 void AudioMix::setNotifyWindow(IWindow* window) { notifyWindow_ = window ? window->handle() : 0; }
 
-std::int32_t AudioMix::mixerEvent(std::uint32_t, MCI_MIX_BUFFER* buffer, std::uint32_t) {
+std::int32_t AudioMix::mixerEvent(std::uint32_t, MCI_MIX_BUFFER* buffer, std::uint32_t flags) {
   AudioMix* engine = instance();
-  if (engine && buffer) engine->notifyObservers(timeId, IEventData(static_cast<unsigned long>(buffer->ulTime)));
+  if (!engine) return 1;
+  if (buffer) engine->notifyObservers(timeId, IEventData(static_cast<unsigned long>(buffer->ulTime)));
+  if (flags == MIX_READ_COMPLETE || flags == (MIX_READ_COMPLETE | MIX_STREAM_ERROR)) {
+    // Buffers fill in the order they were queued, so the one at
+    // recordPosition is the one that just filled. The semaphores outlive
+    // every call that sees recording set: they are freed only after the
+    // recording device has stopped, which waits for a running call.
+    if (engine->recording_.load(std::memory_order_acquire)) {
+      const std::int32_t count = engine->recordBufferCount_.load(std::memory_order_acquire);
+      const std::int32_t position = engine->recordPosition_.load(std::memory_order_relaxed);
+      if (position >= 0 && position < count) engine->recordSemaphores_[position].post();
+      engine->recordPosition_.store(position + 1 >= count ? 0 : position + 1, std::memory_order_relaxed);
+    }
+  }
   return 1;
 }
 
 std::int32_t AudioMix::stopPlayEngine() {
   // The playback threads are made by the first playback start; until one
   // has run there is nothing to end.
-  return 0;
-}
-
-std::int32_t AudioMix::stopRecordEngine() {
-  // The record thread is made by a recording start; until one has run there
-  // is nothing to end.
   return 0;
 }

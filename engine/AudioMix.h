@@ -3,6 +3,7 @@
 #include "engine/ControlInterface.h"
 #include "engine/DeviceInstance.h"
 #include "engine/DeviceListEntry.h"
+#include "engine/RecordingFormat.h"
 #include "platform/audio/Mci.h"
 #include "platform/os/Semaphore.h"
 #include "platform/ui/INotifier.h"
@@ -78,12 +79,35 @@ class AudioMix : public ControlInterface, public IStandardNotifier {
   // thread once per finished buffer. 1.
   static std::int32_t mixerEvent(std::uint32_t status, MCI_MIX_BUFFER* buffer, std::uint32_t flags);
 
+  // Stops playback: the playback device stops (and is released when
+  // `release` is set); with `notify`, command 5000 goes to the notify window.
+  // Window thread, or the event routine when playback has ended. 0.
+  std::int32_t stopPlayback(bool notify, bool release);
+
+  // Creates the target through its filter module (set by the caller) as the
+  // next temporary file, tells the filter the format, reopens the recording
+  // device in that format from the chosen input and starts the record
+  // thread. A recording still running ends first and its file is kept.
+  // 0, or -1 when there is no target, the file cannot be created or the
+  // device refuses the format. The target stays the caller's. Window thread;
+  // the record thread then writes the file outside the critical section.
+  std::int32_t startRecording(const RecordingFormat& format, AudioFile* target);
+  // Ends the recording and any playback along with it (no command 5000);
+  // the target is then closed and opened again for reading under its name,
+  // so that it holds the finished file. Window thread. 0.
+  std::int32_t stopRecording();
+  // The recording buffers' semaphores, the wait over them and the record
+  // thread (32 KB stack), for recordBufferCount buffers. Window thread. 0.
+  std::int32_t createRecordEngine();
+
   // End the threads of the playback and the recording engine; nothing when
   // none was created. 0.
   std::int32_t stopPlayEngine();
   std::int32_t stopRecordEngine();
 
  private:
+  void recordThread();
+  void finishRecordFile();
   void readBufferSettings();
   void readDeviceNumbers();
   void freeDeviceList();
@@ -131,6 +155,9 @@ class AudioMix : public ControlInterface, public IStandardNotifier {
   std::atomic<MCI_MIXSETUP_PARMS*> recordMixSetup_{nullptr};
   std::atomic<AudioSource**> sourceSlots_{nullptr};  // the open-file table's 32 source slots
   std::atomic<AudioFile*> recordTarget_{nullptr};
+  // The target created for writing and not yet closed and reopened for
+  // reading; window thread only.
+  AudioFile* openRecordFile_ = nullptr;
   // 0: no thread.
   std::atomic<unsigned long> mixerThreadId_{0};
   std::atomic<unsigned long> refillThreadId_{0};

@@ -1,0 +1,183 @@
+// The recording engine: a sound card input recorded through the target's
+// filter into a new temporary file.
+
+#include "engine/AudioFile.h"
+#include "engine/AudioMix.h"
+#include "engine/DeviceNumbers.h"
+#include "engine/TempStore.h"
+#include "platform/ui/IException.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr unsigned long lowSpaceCommand = 5001;
+constexpr double lowSpaceBytes = 10.0 * 1024 * 1024;
+constexpr std::size_t recordThreadStack = 32 * 1024;
+constexpr std::uint32_t inputLevel = 75;
+
+void putLe16(unsigned char* at, std::uint32_t value) {
+  at[0] = static_cast<unsigned char>(value);
+  at[1] = static_cast<unsigned char>(value >> 8);
+}
+
+void putLe32(unsigned char* at, std::uint32_t value) {
+  putLe16(at, value & 0xFFFF);
+  putLe16(at + 2, value >> 16);
+}
+
+// The 16-byte PCM format record of a WAV "fmt " chunk.
+void pcmFormatRecord(const RecordingFormat& format, unsigned char (&record)[16]) {
+  const auto channels = static_cast<std::uint32_t>(format.channels());
+  const auto rate = static_cast<std::uint32_t>(format.sampleRate());
+  const auto bits = static_cast<std::uint32_t>(format.bitsPerSample());
+  const std::uint32_t blockAlign = channels * (bits / 8);
+  putLe16(record, 1);
+  putLe16(record + 2, channels);
+  putLe32(record + 4, rate);
+  putLe32(record + 8, rate * blockAlign);
+  putLe16(record + 12, blockAlign);
+  putLe16(record + 14, bits);
+}
+
+// Without being told, a filter cannot know what the raw bytes it is given
+// mean; a filter without writeNativeData is simply not told.
+void tellFormat(AudioFile& target, const RecordingFormat& format) {
+  unsigned char record[16];
+  pcmFormatRecord(format, record);
+  NATIVEDATA chunk{};
+  chunk.hData = record;
+  chunk.dwSize = sizeof record;
+  std::memcpy(chunk.szListType, "WAVE", 5);
+  std::memcpy(chunk.szType, "fmt ", 5);
+  target.writeNativeData(chunk);
+}
+
+}  // namespace
+
+std::int32_t AudioMix::startRecording(const RecordingFormat& format, AudioFile* target) {
+  // A recording still running ends before anything touches the new target,
+  // so that its thread never writes into a file that is being created; its
+  // own file (or one left by a start whose set-up failed) is finished.
+  if (openRecordFile_) {
+    stopRecordEngine();
+    finishRecordFile();
+  }
+
+  recordTarget_.store(target, std::memory_order_release);
+  if (!target || target->createForWrite() == -1) return -1;
+  openRecordFile_ = target;
+  tellFormat(*target, format);
+
+  stopRecordEngine();
+
+  DeviceInstance* device = recordDevice_.load(std::memory_order_acquire);
+  if (!device) return -1;
+  device->close();
+  device->open(wantedDeviceNumber(recordDeviceNumber_), highestDeviceNumber(deviceCount_), recordBufferCount_,
+               recordBufferSize_, &AudioMix::mixerEvent);
+  device->acquire();
+
+  if (device->setup(static_cast<std::uint32_t>(format.bitsPerSample()), static_cast<std::uint32_t>(format.sampleRate()),
+                    static_cast<std::uint32_t>(format.channels())) != 0)
+    return -1;
+
+  recordBufferSize_ = device->bufferSize();
+  recordBufferCount_ = device->bufferCount();
+  createRecordEngine();
+  recordBuffers_.store(device->buffers(), std::memory_order_release);
+  recordMixSetup_.store(device->mixSetup(), std::memory_order_release);
+
+  MCI_CONNECTOR_PARMS connector{};
+  connector.ulConnectorType = static_cast<std::uint32_t>(format.connectorType());
+  connector.ulConnectorIndex = 0;
+  mciSendCommand(device->deviceId(), MCI_CONNECTOR, MCI_WAIT | MCI_ENABLE_CONNECTOR | MCI_CONNECTOR_TYPE, &connector,
+                 0);
+  MCI_SET_PARMS item{};
+  item.ulItem = 2;
+  mciSendCommand(device->deviceId(), MCI_SET, MCI_WAIT | MCI_SET_ITEM | MCI_SET_ON, &item, 0);
+  MCI_SET_PARMS level{};
+  level.ulAudio = MCI_SET_AUDIO_ALL;
+  level.ulLevel = inputLevel;
+  mciSendCommand(device->deviceId(), MCI_SET, MCI_WAIT | MCI_SET_AUDIO | MCI_AMP_SET_GAIN, &level, 0);
+
+  recordPosition_ = 0;
+  recording_ = true;
+  MCI_MIXSETUP_PARMS* mix = device->mixSetup();
+  mix->pmixRead(mix->ulMixHandle, device->buffers(), static_cast<std::uint32_t>(recordBufferCount_.load()));
+  return 0;
+}
+
+std::int32_t AudioMix::createRecordEngine() {
+  const std::int32_t count = recordBufferCount_.load(std::memory_order_acquire);
+  if (count <= 0) return 0;
+  recordSemaphores_ = std::make_unique<os::EventSemaphore[]>(static_cast<std::size_t>(count));
+  recordMuxWait_ = std::make_unique<os::MuxWaitSemaphore>();
+  for (std::int32_t k = 0; k < count; k++) recordMuxWait_->add(&recordSemaphores_[k], static_cast<std::uint32_t>(k));
+  recordThreadRunning_ = true;
+  try {
+    recordThread_.start([this] { recordThread(); }, recordThreadStack);
+  } catch (const IException&) {
+    // No thread: the buffers fill once and nothing is written.
+  }
+  return 0;
+}
+
+void AudioMix::recordThread() {
+  recordThreadId_ = IThread::currentId();
+  while (recordThreadRunning_.load(std::memory_order_acquire)) {
+    std::uint32_t k = 0;
+    if (recordMuxWait_->waitAny(&k) != 0) break;
+    // Reset before the buffer is queued again: a buffer that fills at once
+    // posts its semaphore anew, and that post must not be lost.
+    recordSemaphores_[k].reset();
+    if (!recording_.load(std::memory_order_acquire)) continue;
+
+    MCI_MIX_BUFFER* buffer = &recordBuffers_.load(std::memory_order_acquire)[k];
+    AudioFile* target = recordTarget();
+    if (target) target->write(static_cast<const char*>(buffer->pBuffer), recordBufferSize_.load());
+    MCI_MIXSETUP_PARMS* mix = recordMixSetup_.load(std::memory_order_acquire);
+    mix->pmixRead(mix->ulMixHandle, buffer, 1);
+
+    const HWND window = notifyWindow_.load(std::memory_order_acquire);
+    if (target && window && driveFreeBytes(target->fileName()) < lowSpaceBytes)
+      WinPostCommand(window, lowSpaceCommand);
+  }
+}
+
+std::int32_t AudioMix::stopRecording() {
+  recording_ = false;
+  if (DeviceInstance* device = recordDevice_.load(std::memory_order_acquire)) device->stop(true);
+  stopPlayback(false, true);
+  stopRecordEngine();
+  finishRecordFile();
+  return 0;
+}
+
+std::int32_t AudioMix::stopRecordEngine() {
+  recordThreadRunning_ = false;
+  recording_ = false;
+  if (!recordSemaphores_) return 0;
+  recordSemaphores_[0].post();
+  recordThread_.waitForThread();
+  recordThreadId_ = 0;
+  // The event routine may still be posting a semaphore; the stop waits for
+  // it, and after it no call comes for a buffer queued before.
+  if (DeviceInstance* device = recordDevice_.load(std::memory_order_acquire)) device->stop(false);
+  recordMuxWait_->clear();
+  recordMuxWait_.reset();
+  recordSemaphores_.reset();
+  return 0;
+}
+
+// Closing finishes the file; opening it again under the same name and module
+// leaves the open-file table with a readable file in the recording's format.
+void AudioMix::finishRecordFile() {
+  AudioFile* file = openRecordFile_;
+  openRecordFile_ = nullptr;
+  if (!file) return;
+  const std::string name = file->fileName();
+  file->close();
+  file->open(name);
+}
