@@ -1,6 +1,7 @@
 #include "engine/AudioFile.h"
 #include "platform/os/ErrorCodes.h"
 #include "tests/engine/scratch_folder.h"
+#include "tests/engine/test_filter_module.h"
 
 #include <gtest/gtest.h>
 
@@ -10,26 +11,6 @@
 #include <vector>
 
 namespace {
-
-// A loaded test filter and the counters it exports for tests.
-class TestFilter {
- public:
-  TestFilter(const ScratchFolder& folder, const char* module, const std::string& name) {
-    EXPECT_EQ(os::loadModule(folder.copyModule(module, name), &handle), os::NoError);
-  }
-  ~TestFilter() { os::freeModule(handle); }
-  int lastSeek() const { return call("testLastSeek"); }
-  int liveHandles() const { return call("testLiveHandles"); }
-
-  os::ModuleHandle handle = nullptr;
-
- private:
-  int call(const char* name) const {
-    void* address = nullptr;
-    if (os::queryProcAddr(handle, name, &address) != os::NoError) return -100;
-    return reinterpret_cast<int (*)()>(address)();
-  }
-};
 
 // Files named relative to a scratch folder, read through the test filter,
 // whose samples have the values 0, 1, 2, ... of their index.
