@@ -212,16 +212,24 @@ void AudioMix::freeDeviceList() {
 
 void AudioMix::setNotifyWindow(IWindow* window) { notifyWindow_ = window ? window->handle() : 0; }
 
-std::int32_t AudioMix::mixerEvent(std::uint32_t, MCI_MIX_BUFFER* buffer, std::uint32_t) {
+std::int32_t AudioMix::mixerEvent(std::uint32_t status, MCI_MIX_BUFFER* buffer, std::uint32_t flags) {
   AudioMix* engine = instance();
-  if (engine && buffer) engine->notifyObservers(timeId, IEventData(static_cast<unsigned long>(buffer->ulTime)));
-  return 1;
-}
+  if (!engine || !buffer) return 1;
+  engine->notifyObservers(timeId, IEventData(static_cast<unsigned long>(buffer->ulTime)));
 
-std::int32_t AudioMix::stopPlayEngine() {
-  // The playback threads are made by the first playback start; until one
-  // has run there is nothing to end.
-  return 0;
+  // Recording buffers (flags 1 and 0x81) belong to the recording engine.
+
+  // Playback buffers. Buffers finish in the order they were queued, so the
+  // semaphore at playPosition is the one of the buffer that just played.
+  if (flags == MIX_WRITE_COMPLETE) {
+    if (buffer->ulUserParm == 1 && !engine->recording_.load(std::memory_order_acquire))
+      engine->stopPlayback(1, 1);
+    else
+      engine->postPlayedBuffer();
+  } else if (flags == (MIX_WRITE_COMPLETE | MIX_STREAM_ERROR) && status == MIX_ERROR_UNDERRUN) {
+    engine->postPlayedBuffer();
+  }
+  return 1;
 }
 
 std::int32_t AudioMix::stopRecordEngine() {
