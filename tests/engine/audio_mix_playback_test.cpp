@@ -402,16 +402,20 @@ TEST_F(PlaybackTest, ALoopingTrackPlaysOnWithoutAGap) {
   ASSERT_NE(source, nullptr);
   source->toggleLoop();
   startTrack(source);
+  // Once loop is switched off again, the track ends at its next end.
   NotificationLog log(engine);
-  engine.startPlayback();
-  ASSERT_TRUE(uitest::pumpUntil([&] { return log.count(AudioMix::timeId) >= 12; }, 60000));
-  engine.stopPlayback(0, 1);
-  const std::vector<short> played = capturedSamples();
-  ASSERT_GE(played.size(), 3 * signal.size());
-  for (std::size_t i = 0; i < played.size(); ++i)
-    ASSERT_EQ(played[i], signal[i % signal.size()] * 255 / 256) << "frame " << i / 2;
-  uitest::pumpUntilIdle();
-  EXPECT_EQ(window.ended, 0);
+  std::atomic<int> finished{0};
+  log.onNotification([&](const INotificationEvent&) {
+    if (++finished == 12) source->toggleLoop();
+  });
+  const std::vector<short> played = playToEnd();
+  const std::vector<short> once = fullVolume(signal);
+  ASSERT_GE(played.size(), 4 * once.size());
+  const std::size_t looped = played.size() / once.size() * once.size();
+  for (std::size_t i = 0; i < looped; ++i) ASSERT_EQ(played[i], once[i % once.size()]) << "frame " << i / 2;
+  EXPECT_TRUE(std::all_of(played.begin() + static_cast<long>(looped), played.end(), [](short s) { return s == 0; }));
+  EXPECT_LT(played.size() - looped, 2 * bufferFrames() * 2);
+  EXPECT_EQ(window.ended, 1);
 }
 
 }  // namespace
