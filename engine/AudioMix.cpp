@@ -203,10 +203,11 @@ void AudioMix::freeDeviceList() {
 
 void AudioMix::setNotifyWindow(IWindow* window) { notifyWindow_ = window ? window->handle() : 0; }
 
-std::int32_t AudioMix::mixerEvent(std::uint32_t, MCI_MIX_BUFFER* buffer, std::uint32_t flags) {
+std::int32_t AudioMix::mixerEvent(std::uint32_t status, MCI_MIX_BUFFER* buffer, std::uint32_t flags) {
   AudioMix* engine = instance();
-  if (!engine) return 1;
-  if (buffer) engine->notifyObservers(timeId, IEventData(static_cast<unsigned long>(buffer->ulTime)));
+  if (!engine || !buffer) return 1;
+  engine->notifyObservers(timeId, IEventData(static_cast<unsigned long>(buffer->ulTime)));
+
   if (flags == MIX_READ_COMPLETE || flags == (MIX_READ_COMPLETE | MIX_STREAM_ERROR)) {
     // Buffers fill in the order they were queued, so the one at
     // recordPosition is the one that just filled. The semaphores outlive
@@ -219,11 +220,16 @@ std::int32_t AudioMix::mixerEvent(std::uint32_t, MCI_MIX_BUFFER* buffer, std::ui
       engine->recordPosition_.store(position + 1 >= count ? 0 : position + 1, std::memory_order_relaxed);
     }
   }
-  return 1;
-}
 
-std::int32_t AudioMix::stopPlayEngine() {
-  // The playback threads are made by the first playback start; until one
-  // has run there is nothing to end.
-  return 0;
+  // Playback buffers. Buffers finish in the order they were queued, so the
+  // semaphore at playPosition is the one of the buffer that just played.
+  if (flags == MIX_WRITE_COMPLETE) {
+    if (buffer->ulUserParm == 1 && !engine->recording_.load(std::memory_order_acquire))
+      engine->stopPlayback(1, 1);
+    else
+      engine->postPlayedBuffer();
+  } else if (flags == (MIX_WRITE_COMPLETE | MIX_STREAM_ERROR) && status == MIX_ERROR_UNDERRUN) {
+    engine->postPlayedBuffer();
+  }
+  return 1;
 }

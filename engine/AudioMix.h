@@ -75,14 +75,30 @@ class AudioMix : public ControlInterface, public IStandardNotifier {
   bool isRecording() const { return recording_.load(std::memory_order_acquire); }
   bool isPlaying() const { return !stopped_.load(std::memory_order_acquire); }
 
+  // Window thread, after the view mode has started its sources: asks for
+  // the playback device, builds the playback threads at the first start
+  // after init or reset, premixes and queues every buffer. 0.
+  std::int32_t startPlayback();
+  // Stops the playback device (releasing it when asked); with notify, posts
+  // command 5000 to the notify window. Window thread, or the event routine
+  // at the end of all tracks. 0.
+  std::int32_t stopPlayback(int notify, int release);
+  // Pauses or resumes the playback device; while paused the mixer queues
+  // silence. Window thread. 0.
+  std::int32_t togglePause();
+
+  // Mixes every active source into one playback buffer and marks the
+  // buffer that holds the end of all of them: 1 when paused or when an
+  // active source was found, else 0. The mixer thread and startPlayback,
+  // inside the process-wide lock.
+  std::int32_t mixBuffer(MCI_MIX_BUFFER* buffer);
+  // Adds one buffer's worth of a source to the accumulator: 1 while it
+  // plays on, 0 when it ended. Inside the process-wide lock.
+  std::int32_t mixSource(AudioSource* source);
+
   // The event routine given to both devices: runs on the audio system's
   // thread once per finished buffer. 1.
   static std::int32_t mixerEvent(std::uint32_t status, MCI_MIX_BUFFER* buffer, std::uint32_t flags);
-
-  // Stops playback: the playback device stops (and is released when
-  // `release` is set); with `notify`, command 5000 goes to the notify window.
-  // Window thread, or the event routine when playback has ended. 0.
-  std::int32_t stopPlayback(bool notify, bool release);
 
   // Creates the target through its filter module (set by the caller) as the
   // next temporary file, tells the filter the format, reopens the recording
@@ -113,6 +129,13 @@ class AudioMix : public ControlInterface, public IStandardNotifier {
   void freeDeviceList();
   void deleteDevices();
 
+  std::int32_t createPlayEngine();
+  void mixerThread();
+  void refillThread();
+  // The event routine's share for a played buffer: wakes the mixer for the
+  // buffer at playPosition and moves the position on.
+  void postPlayedBuffer();
+
   std::atomic<HWND> notifyWindow_{0};
   std::int32_t deviceCount_ = 0;  // also the highest number the device opens try
   IProfile* profile_ = nullptr;
@@ -130,7 +153,7 @@ class AudioMix : public ControlInterface, public IStandardNotifier {
   std::atomic<std::int32_t> recordBufferCount_{-1};
   std::atomic<std::int32_t> recordBufferSize_{-1};
   std::atomic<bool> mixerThreadRunning_{true};
-  std::atomic<bool> refillThreadRunning_{true};  // threads cannot be ended from outside here
+  std::atomic<bool> refillThreadRunning_{true};  // cleared and woken: the read-ahead thread ends by itself
   std::atomic<bool> recordThreadRunning_{true};
   std::int32_t playDeviceNumber_ = 0;  // 0: the default device
   std::int32_t recordDeviceNumber_ = 0;
@@ -153,7 +176,7 @@ class AudioMix : public ControlInterface, public IStandardNotifier {
   std::atomic<MCI_MIXSETUP_PARMS*> playMixSetup_{nullptr};
   std::atomic<MCI_MIX_BUFFER*> recordBuffers_{nullptr};
   std::atomic<MCI_MIXSETUP_PARMS*> recordMixSetup_{nullptr};
-  std::atomic<AudioSource**> sourceSlots_{nullptr};  // the open-file table's 32 source slots
+  std::atomic<AudioSource* const*> sourceSlots_{nullptr};  // the open-file table's 32 source slots
   std::atomic<AudioFile*> recordTarget_{nullptr};
   // The target created for writing and not yet closed and reopened for
   // reading; window thread only.

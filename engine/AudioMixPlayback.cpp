@@ -1,19 +1,250 @@
-// The playback engine.
+// The playback engine: premixing at start, the mixer and read-ahead threads,
+// the mix itself, pause, stop and the end of the threads.
 
 #include "engine/AudioMix.h"
 
+#include "engine/AudioSource.h"
+#include "engine/StreamTable.h"
+#include "platform/os/CriticalSection.h"
+#include "platform/ui/IException.h"
+
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
-constexpr unsigned long playbackEndedCommand = 5000;
+constexpr std::size_t kThreadStack = 32 * 1024;
+constexpr std::uint32_t kOutputVolume = 75;
+constexpr unsigned long kPlaybackEnded = 5000;
 
 }  // namespace
 
-std::int32_t AudioMix::stopPlayback(bool notify, bool release) {
+std::int32_t AudioMix::startPlayback() {
+  DeviceInstance* device = playDevice();
+  if (!device) return 0;
+  device->acquire();
+  // A device whose set-up failed has no buffers to circulate.
+  if (!device->isReady() || !device->buffers() || device->bufferCount() <= 0 || device->bufferSize() < 4) return 0;
+
+  if (playBufferCount_.load() == -1) {
+    playBufferSize_ = device->bufferSize();
+    playBufferCount_ = device->bufferCount();
+    if (!mixAccumulator_) mixAccumulator_.reset(new std::int32_t[static_cast<std::size_t>(playBufferSize_ / 2)]);
+    framesPerBuffer_ = playBufferSize_ / 4;
+    createPlayEngine();
+  }
+
+  MCI_SET_PARMS volume{0, MCI_SET_AUDIO_ALL, kOutputVolume, 0};
+  mciSendCommand(device->deviceId(), MCI_SET, MCI_WAIT | MCI_SET_AUDIO | MCI_SET_VOLUME, &volume, 0);
+
+  MCI_MIX_BUFFER* buffers = device->buffers();
+  MCI_MIXSETUP_PARMS* mix = device->mixSetup();
+  playBuffers_ = buffers;
+  playMixSetup_ = mix;
+
+  const std::int32_t count = playBufferCount_;
+  const std::int32_t size = playBufferSize_;
+  const auto rate = static_cast<std::int32_t>(device->samplesPerSec());
+  const std::int32_t premix = std::min(count, rate / size + rate % size);
+  {
+    os::CritSecGuard guard;
+    // Wakes left over from a stopped playback must not refill buffers that
+    // are queued afresh now.
+    for (std::int32_t k = 0; k < count; k++) playSemaphores_[k].reset();
+    bool mixing = true;
+    for (std::int32_t k = 0; k < count; k++) {
+      if (mixing && k < premix) {
+        mixing = mixBuffer(&buffers[k]) != 0;
+      } else {
+        std::memset(buffers[k].pBuffer, 0, static_cast<std::size_t>(size));
+        buffers[k].ulUserParm = 0;
+      }
+    }
+    stopped_ = false;
+    mix->pmixWrite(mix->ulMixHandle, buffers, static_cast<std::uint32_t>(count));
+  }
+  return 0;
+}
+
+std::int32_t AudioMix::createPlayEngine() {
+  const std::int32_t count = playBufferCount_;
+  playSemaphores_.reset(new os::EventSemaphore[static_cast<std::size_t>(count)]);
+  playMuxWait_ = std::make_unique<os::MuxWaitSemaphore>();
+  for (std::int32_t k = 0; k < count; k++) playMuxWait_->add(&playSemaphores_[k], static_cast<std::uint32_t>(k));
+  refillEvent_ = std::make_unique<os::EventSemaphore>();
+  sourceSlots_ = StreamTable::instance()->sources();
+
+  mixerThreadRunning_ = true;
+  refillThreadRunning_ = true;
+  try {
+    mixerThread_.start([this] { mixerThread(); }, kThreadStack);
+    refillThread_.start([this] { refillThread(); }, kThreadStack);
+  } catch (const IException&) {
+    // Without a thread the premixed buffers play once and playback stalls.
+  }
+  return 0;
+}
+
+void AudioMix::mixerThread() {
+  mixerThreadId_ = IThread::currentId();
+  while (mixerThreadRunning_.load(std::memory_order_acquire)) {
+    std::uint32_t k = 0;
+    if (playMuxWait_->waitAny(&k) != 0) continue;
+    bool mixed = false;
+    {
+      os::CritSecGuard guard;
+      // Reset before the buffer is queued again, so that its next wake
+      // cannot be lost; a wake that startPlayback already reset is stale.
+      const bool posted = playSemaphores_[k].reset() == 0;
+      if (posted && !stopped_.load(std::memory_order_acquire)) {
+        MCI_MIX_BUFFER* buffer = playBuffers_.load(std::memory_order_acquire);
+        MCI_MIXSETUP_PARMS* mix = playMixSetup_.load(std::memory_order_acquire);
+        mixBuffer(&buffer[k]);
+        mix->pmixWrite(mix->ulMixHandle, &buffer[k], 1);
+        mixed = true;
+      }
+    }
+    if (mixed) refillEvent_->post();
+  }
+}
+
+void AudioMix::refillThread() {
+  refillThreadId_ = IThread::currentId();
+  for (;;) {
+    refillEvent_->wait();
+    if (!refillThreadRunning_.load(std::memory_order_acquire)) return;
+    // Reset before the fills: a buffer mixed meanwhile asks for another round.
+    refillEvent_->reset();
+    AudioSource* const* slots = sourceSlots_.load(std::memory_order_acquire);
+    for (int slot = 0; slots && slot < StreamTable::kSlots; slot++) {
+      if (!refillThreadRunning_.load(std::memory_order_acquire)) return;
+      AudioSource* source = slots[slot];
+      if (!source || !source->isActive()) continue;
+      os::CritSecGuard guard;
+      source->fill(1);
+    }
+  }
+}
+
+std::int32_t AudioMix::mixBuffer(MCI_MIX_BUFFER* buffer) {
+  const std::size_t samples = static_cast<std::size_t>(playBufferSize_.load(std::memory_order_relaxed) / 2);
+  const std::size_t bytes = static_cast<std::size_t>(playBufferSize_.load(std::memory_order_relaxed));
+  std::int32_t* sums = mixAccumulator_.get();
+  std::fill(sums, sums + samples, 0);
+
+  if (paused_.load(std::memory_order_acquire)) {
+    std::memset(buffer->pBuffer, 0, bytes);
+    buffer->ulUserParm = 0;
+    return 1;
+  }
+
+  bool found = false;
+  bool playsOn = false;
+  if (AudioSource* const* slots = sourceSlots_.load(std::memory_order_acquire)) {
+    for (int slot = 0; slot < StreamTable::kSlots; slot++) {
+      AudioSource* source = slots[slot];
+      if (!source || !source->isActive()) continue;
+      found = true;
+      if (mixSource(source) == 1) playsOn = true;
+    }
+  }
+  if (!playsOn) {
+    buffer->ulUserParm = 1;
+    stopped_ = true;
+  } else {
+    buffer->ulUserParm = 0;
+  }
+  if (!found) {
+    std::memset(buffer->pBuffer, 0, bytes);
+    return 0;
+  }
+
+  auto* out = static_cast<std::int16_t*>(buffer->pBuffer);
+  for (std::size_t i = 0; i < samples; i++) out[i] = static_cast<std::int16_t>(std::clamp(sums[i], -32768, 32767));
+  if (bytes > samples * 2) std::memset(out + samples, 0, bytes - samples * 2);
+  return 1;
+}
+
+std::int32_t AudioMix::mixSource(AudioSource* source) {
+  AudioFile* file = source->file();
+  if (!file) return 0;
+  const bool stereo = file->channels() >= 2;
+  // The controls are read once per buffer: the window thread changes them
+  // without a lock, and a change is heard from the next buffer on.
+  const bool muted = source->isMuted() != 0;
+  const int balance = source->balance();
+  int left = source->leftVolume();
+  int right = source->rightVolume();
+  if (balance > 0) left = left * ((25600 - 100 * balance) / 256) / 100;
+  if (balance < 0) right = right * ((25600 + 100 * balance) / 256) / 100;
+  if (muted) left = right = 0;
+
+  const int frames = framesPerBuffer_.load(std::memory_order_relaxed);
+  std::int32_t* sums = mixAccumulator_.get();
+  for (int f = 0; f < frames; f++) {
+    int end = 0;
+    int s = source->nextSample(end);
+    if (end != 0) {
+      if (source->loop() != 1) return 0;
+      // A looping source starts again at once and goes on in this very
+      // frame; one that yields nothing even after the restart has ended.
+      source->play();
+      s = source->nextSample(end);
+      if (end != 0) return 0;
+    }
+    const int r = stereo ? source->nextSample(end) : s;
+    sums[2 * f] += s * left / 256;
+    sums[2 * f + 1] += r * right / 256;
+  }
+  return 1;
+}
+
+void AudioMix::postPlayedBuffer() {
+  if (stopped_.load(std::memory_order_acquire) || !playSemaphores_) return;
+  const std::int32_t count = playBufferCount_.load(std::memory_order_relaxed);
+  const std::int32_t position = playPosition_.load(std::memory_order_relaxed);
+  if (position < 0 || position >= count) return;
+  playSemaphores_[position].post();
+  playPosition_.store(position + 1 == count ? 0 : position + 1, std::memory_order_relaxed);
+}
+
+std::int32_t AudioMix::stopPlayback(int notify, int release) {
   stopped_ = true;
   paused_ = false;
-  if (DeviceInstance* device = playDevice()) device->stop(release);
+  if (DeviceInstance* device = playDevice()) device->stop(release != 0);
   playPosition_ = 0;
   const HWND window = notifyWindow_.load(std::memory_order_acquire);
-  if (notify && window) WinPostCommand(window, playbackEndedCommand);
+  if (notify && window) WinPostCommand(window, kPlaybackEnded, 0);
+  return 0;
+}
+
+std::int32_t AudioMix::togglePause() {
+  const bool now = !paused_.load(std::memory_order_acquire);
+  paused_ = now;
+  if (DeviceInstance* device = playDevice()) device->pause(now);
+  return 0;
+}
+
+std::int32_t AudioMix::stopPlayEngine() {
+  if (!playSemaphores_) return 0;
+  stopped_ = true;
+  mixerThreadRunning_ = false;
+  playSemaphores_[0].post();
+  mixerThread_.waitForThread();
+  // After the stop no event routine runs for a queued buffer, so none can
+  // post into the semaphores freed below.
+  if (DeviceInstance* device = playDevice()) device->stop(false);
+
+  refillThreadRunning_ = false;
+  refillEvent_->post();
+  refillThread_.waitForThread();
+  mixerThreadId_ = 0;
+  refillThreadId_ = 0;
+
+  playMuxWait_->clear();
+  playMuxWait_.reset();
+  playSemaphores_.reset();
+  mixAccumulator_.reset();
+  refillEvent_.reset();
   return 0;
 }

@@ -149,7 +149,7 @@ void AudioMix::recordThread() {
 std::int32_t AudioMix::stopRecording() {
   recording_ = false;
   if (DeviceInstance* device = recordDevice_.load(std::memory_order_acquire)) device->stop(true);
-  stopPlayback(false, true);
+  stopPlayback(0, 1);
   stopRecordEngine();
   finishRecordFile();
   return 0;

@@ -210,6 +210,9 @@ void AudioSource::play() {
 
 void AudioSource::restartStream() {
   if (ring_) ring_->empty();
+  // The converter's history belongs to the old position: after a seek
+  // it would otherwise put samples from there before the new ones.
+  if (resampler_) resampler_->restart();
   converterHolds_ = false;
   inputPosition_ = convertedIndex_ = kNone;
   rawIndex_ = kChunkUsedUp;

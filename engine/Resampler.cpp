@@ -212,6 +212,13 @@ void Resampler::setup(double newFactor, int newChannels, double newGain) {
   plan();
 }
 
+void Resampler::restart() {
+  for (std::vector<std::int16_t>& buffer : inBuffers) std::fill(buffer.begin(), buffer.end(), 0);
+  firstCall = 1;
+  time = 0;
+  filled = 0;
+}
+
 void Resampler::plan() {
   if (linearOnly) {
     method = Plan::Linear;

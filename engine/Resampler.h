@@ -38,6 +38,10 @@ class Resampler {
   // then left as it was).
   int run(int& inCount, int outCount, const std::int16_t* in, std::int16_t* out);
 
+  // Starts the stream again with the same set-up, as if setup had just run:
+  // nothing of the input so far is kept. Allocates nothing.
+  void restart();
+
   void freeBuffers();
   // Frees the buffers and the resampler, which must come from new.
   static void destroy(Resampler* resampler);
