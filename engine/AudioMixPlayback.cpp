@@ -209,8 +209,14 @@ void AudioMix::postPlayedBuffer() {
 }
 
 std::int32_t AudioMix::stopPlayback(int notify, int release) {
-  stopped_ = true;
-  paused_ = false;
+  {
+    // The mixer tests stopped_ and queues its buffer inside the lock, so
+    // once this returns no buffer is queued behind the stop below. The lock
+    // is not held across the stop, which waits for a running event routine.
+    os::CritSecGuard guard;
+    stopped_ = true;
+    paused_ = false;
+  }
   if (DeviceInstance* device = playDevice()) device->stop(release != 0);
   playPosition_ = 0;
   const HWND window = notifyWindow_.load(std::memory_order_acquire);
