@@ -180,8 +180,40 @@ std::int32_t AudioMix::mixSource(AudioSource* source) {
   if (muted) left = right = 0;
 
   const int frames = framesPerBuffer_.load(std::memory_order_relaxed);
+  const int perFrame = stereo ? 2 : 1;  // a file of more channels gives its first two
   std::int32_t* sums = mixAccumulator_.get();
-  for (int f = 0; f < frames; f++) {
+  int f = 0;
+  while (f < frames) {
+    // Whole frames straight from the ring; the rest sample by sample, which
+    // is where the ring is filled, a wrapped frame is completed and the end
+    // is met, in exactly the order single pulls would meet them.
+    const std::int16_t* run = nullptr;
+    const int taken = source->takeRun((frames - f) * perFrame, &run);
+    const int whole = taken / perFrame;
+    std::int32_t* sum = sums + 2 * f;
+    if (stereo) {
+      for (int i = 0; i < whole; i++) {
+        sum[2 * i] += run[2 * i] * left / 256;
+        sum[2 * i + 1] += run[2 * i + 1] * right / 256;
+      }
+    } else {
+      for (int i = 0; i < whole; i++) {
+        sum[2 * i] += run[i] * left / 256;
+        sum[2 * i + 1] += run[i] * right / 256;
+      }
+    }
+    f += whole;
+    if (taken > whole * perFrame) {
+      int end = 0;
+      const int s = run[taken - 1];
+      const int r = source->nextSample(end);  // its end flag is not examined
+      sums[2 * f] += s * left / 256;
+      sums[2 * f + 1] += r * right / 256;
+      f++;
+      continue;
+    }
+    if (taken > 0) continue;
+
     int end = 0;
     int s = source->nextSample(end);
     if (end != 0) {
@@ -195,6 +227,7 @@ std::int32_t AudioMix::mixSource(AudioSource* source) {
     const int r = stereo ? source->nextSample(end) : s;
     sums[2 * f] += s * left / 256;
     sums[2 * f + 1] += r * right / 256;
+    f++;
   }
   return 1;
 }

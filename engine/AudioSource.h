@@ -29,6 +29,18 @@ struct SampleRing {
     --count;
     return data[read++];
   }
+  // Takes up to `most` samples that lie in one piece (the ring wraps);
+  // *run points at them until the ring is next written. 0 when empty.
+  int takeRun(int most, const std::int16_t** run) {
+    if (read == size) read = 0;
+    if (write == read) return 0;
+    int n = write > read ? write - read : size - read;
+    if (n > most) n = most;
+    *run = data.get() + read;
+    read += n;
+    count -= n;
+    return n;
+  }
   void empty() { count = read = write = 0; }
 
   std::unique_ptr<std::int16_t[]> data;
@@ -77,6 +89,13 @@ class AudioSource {
   // One sample from the ring; `end` becomes -1 (and the source stops) when
   // nothing is left. The caller holds the process-wide lock.
   std::int16_t nextSample(int& end);
+  // The mixer's bulk pull: up to `most` samples already in the ring, in one
+  // piece, without filling it (nextSample fills when the ring is empty).
+  // Inside the lock, like nextSample.
+  int takeRun(int most, const std::int16_t** run) {
+    SampleRing* ring = ring_.get();
+    return ring ? ring->takeRun(most, run) : 0;
+  }
 
   void play();  // seek to the start position, forced fill, playing
   void stop() {

@@ -251,7 +251,7 @@ void PrintTo(const MixMethod& m, std::ostream* os) { *os << m.name; }
 
 class MixTest : public PlaybackTest, public ::testing::WithParamInterface<MixMethod> {};
 
-TEST_P(MixTest, ThreeRatesMixToTheSumOfTheirConvertedStreams) {
+TEST_P(MixTest, FilesOfSeveralRatesMixToTheSumOfTheirConvertedStreams) {
   const MixMethod& m = GetParam();
   if (m.filter) {
     profileFile.profile().addOrReplaceElementWithKey("Filter", m.filter, "AudioSettings");
@@ -263,7 +263,8 @@ TEST_P(MixTest, ThreeRatesMixToTheSumOfTheirConvertedStreams) {
     int channels;
     std::size_t frames;
   };
-  const File files[] = {{44100, 2, 40000}, {22050, 1, 15000}, {8000, 2, 9000}};
+  // The 8,000 and 11,025 Hz rings wrap several times, the stereo one mid-frame.
+  const File files[] = {{44100, 2, 40000}, {22050, 1, 15000}, {8000, 2, 9000}, {11025, 1, 20000}};
   std::vector<Voice> voices;
   for (const File& f : files) {
     const std::vector<short> signal = fixtures::testSignal(f.frames, f.channels);
