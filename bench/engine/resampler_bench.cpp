@@ -3,6 +3,8 @@
 
 #include "engine/Resampler.h"
 
+#include "bench/engine/Methods.h"
+
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -10,17 +12,6 @@
 
 namespace {
 
-struct Method {
-  const char* name;
-  int largeFilter;
-  int linearOnly;
-  int interpolate;
-};
-
-const Method kMethods[] = {
-    {"linear", 0, 1, 0}, {"small", 0, 0, 0}, {"small+interp", 0, 0, 1},
-    {"large", 1, 0, 0},  {"large+interp", 1, 0, 1},
-};
 
 void convert(benchmark::State& state) {
   const Method& m = kMethods[state.range(0)];

@@ -9,6 +9,8 @@
 #include "platform/os/CriticalSection.h"
 #include "platform/os/Module.h"
 
+#include "bench/engine/Methods.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -21,17 +23,6 @@
 
 namespace {
 
-struct Method {
-  const char* name;
-  int largeFilter;
-  int linearOnly;
-  int interpolate;
-};
-
-const Method kMethods[] = {
-    {"linear", 0, 1, 0}, {"small", 0, 0, 0}, {"small+interp", 0, 0, 1},
-    {"large", 1, 0, 0},  {"large+interp", 1, 0, 1},
-};
 const char* const kModes[] = {"both", "fill", "nextSample"};
 
 constexpr int kRate = 22050;
