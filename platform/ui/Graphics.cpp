@@ -264,61 +264,62 @@ IGraphicContext& IGraphicContext::setCurrentFont(const IFont& font) {
   return *this;
 }
 
-IGLine& IGLine::drawOn(IGraphicContext& context) {
+namespace {
+
+// Runs `draw` with a painter on the context's presentation space, the
+// bundle's mix mode set; nothing when the context draws nowhere.
+template <typename Draw>
+void drawWith(IGraphicContext& context, Draw draw) {
   HPS ps = context.presSpaceHandle();
-  if (!ps) return *this;
+  if (!ps) return;
   Drawing drawing(ps);
   QPainter* painter = drawing.painter();
-  if (!painter) return *this;
+  if (!painter) return;
   const IGraphicBundle bundle = context.graphicBundle();
   applyMix(*painter, bundle.mixMode());
-  painter->setPen(qtPen(bundle));
-  const int h = drawing.height();
-  if (start_ == end_) painter->drawPoint(ui::toQt(start_, h));
-  else painter->drawLine(ui::toQt(start_, h), ui::toQt(end_, h));
+  draw(*painter, bundle, drawing.height());
+}
+
+}  // namespace
+
+IGLine& IGLine::drawOn(IGraphicContext& context) {
+  drawWith(context, [this](QPainter& painter, const IGraphicBundle& bundle, int h) {
+    painter.setPen(qtPen(bundle));
+    if (start_ == end_) painter.drawPoint(ui::toQt(start_, h));
+    else painter.drawLine(ui::toQt(start_, h), ui::toQt(end_, h));
+  });
   return *this;
 }
 
 IGRectangle& IGRectangle::drawOn(IGraphicContext& context) {
-  HPS ps = context.presSpaceHandle();
-  if (!ps) return *this;
-  Drawing drawing(ps);
-  QPainter* painter = drawing.painter();
-  if (!painter) return *this;
-  const IGraphicBundle bundle = context.graphicBundle();
-  applyMix(*painter, bundle.mixMode());
-  const long x0 = std::min(rectangle_.minX(), rectangle_.maxX()), x1 = std::max(rectangle_.minX(), rectangle_.maxX());
-  const long y0 = std::min(rectangle_.minY(), rectangle_.maxY()), y1 = std::max(rectangle_.minY(), rectangle_.maxY());
-  const int h = drawing.height();
-  // Inclusive pixel areas, each written once.
-  auto fill = [&](long ax, long ay, long bx, long by, const IColor& color) {
-    if (bx < ax || by < ay) return;
-    painter->fillRect(ui::toQt(IRectangle(ax, ay, bx + 1, by + 1), h), ui::qtColor(color));
-  };
-  const bool framed = bundle.drawOperation() != IGraphicBundle::fill;
-  const bool filled = bundle.drawOperation() != IGraphicBundle::frame;
-  if (!framed) {
-    fill(x0, y0, x1, y1, bundle.fillColor());
-    return *this;
-  }
-  if (filled) fill(x0 + 1, y0 + 1, x1 - 1, y1 - 1, bundle.fillColor());
-  fill(x0, y0, x1, y0, bundle.penColor());
-  if (y1 > y0) fill(x0, y1, x1, y1, bundle.penColor());
-  fill(x0, y0 + 1, x0, y1 - 1, bundle.penColor());
-  if (x1 > x0) fill(x1, y0 + 1, x1, y1 - 1, bundle.penColor());
+  drawWith(context, [this](QPainter& painter, const IGraphicBundle& bundle, int h) {
+    const long x0 = std::min(rectangle_.minX(), rectangle_.maxX()), x1 = std::max(rectangle_.minX(), rectangle_.maxX());
+    const long y0 = std::min(rectangle_.minY(), rectangle_.maxY()), y1 = std::max(rectangle_.minY(), rectangle_.maxY());
+    // Inclusive pixel areas, each written once.
+    auto fill = [&](long ax, long ay, long bx, long by, const IColor& color) {
+      if (bx < ax || by < ay) return;
+      painter.fillRect(ui::toQt(IRectangle(ax, ay, bx + 1, by + 1), h), ui::qtColor(color));
+    };
+    const bool framed = bundle.drawOperation() != IGraphicBundle::fill;
+    const bool filled = bundle.drawOperation() != IGraphicBundle::frame;
+    if (!framed) {
+      fill(x0, y0, x1, y1, bundle.fillColor());
+      return;
+    }
+    if (filled) fill(x0 + 1, y0 + 1, x1 - 1, y1 - 1, bundle.fillColor());
+    fill(x0, y0, x1, y0, bundle.penColor());
+    if (y1 > y0) fill(x0, y1, x1, y1, bundle.penColor());
+    fill(x0, y0 + 1, x0, y1 - 1, bundle.penColor());
+    if (x1 > x0) fill(x1, y0 + 1, x1, y1 - 1, bundle.penColor());
+  });
   return *this;
 }
 
 IGString& IGString::drawOn(IGraphicContext& context) {
-  HPS ps = context.presSpaceHandle();
-  if (!ps) return *this;
-  Drawing drawing(ps);
-  QPainter* painter = drawing.painter();
-  if (!painter) return *this;
-  const IGraphicBundle bundle = context.graphicBundle();
-  applyMix(*painter, bundle.mixMode());
-  painter->setPen(ui::qtColor(bundle.penColor()));
-  painter->setFont(ui::qtFont(context.currentFont()));
-  painter->drawText(ui::toQt(point_, drawing.height()), ui::qtText(text_));
+  drawWith(context, [this, &context](QPainter& painter, const IGraphicBundle& bundle, int h) {
+    painter.setPen(ui::qtColor(bundle.penColor()));
+    painter.setFont(ui::qtFont(context.currentFont()));
+    painter.drawText(ui::toQt(point_, h), ui::qtText(text_));
+  });
   return *this;
 }
