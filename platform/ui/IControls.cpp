@@ -167,12 +167,7 @@ IPushButton::IPushButton(unsigned long id, IWindow* parent, IWindow* owner, cons
 
 IGraphicPushButton::IGraphicPushButton(unsigned long id, IWindow* parent, IWindow* owner, unsigned long bitmapId,
                                        const IRectangle& rectangle, IStyle style)
-    : IButton(id) {
-  requireApplication();
-  auto* button = new QPushButton;
-  button->setAutoDefault(false);
-  QObject::connect(button, &QPushButton::clicked, button, [this] { notifyClick(); });
-  initialize(button, parent, owner, rectangle, style);
+    : IPushButton(id, parent, owner, rectangle, style) {
   setBitmap(bitmapId);
 }
 

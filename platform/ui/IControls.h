@@ -72,7 +72,7 @@ class IPushButton : public IButton {
 };
 
 // A push button showing a bitmap of the program's resources.
-class IGraphicPushButton : public IButton {
+class IGraphicPushButton : public IPushButton {
  public:
   static IStyle defaultStyle() { return visible; }
   IGraphicPushButton(unsigned long id, IWindow* parent, IWindow* owner, unsigned long bitmapId,
