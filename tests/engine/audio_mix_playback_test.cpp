@@ -4,6 +4,7 @@
 // from the files' converted streams.
 
 #include "engine/AudioMix.h"
+#include "engine/RecordingFormat.h"
 #include "engine/AudioSource.h"
 #include "engine/Resampler.h"
 #include "engine/SharedProfile.h"
@@ -11,6 +12,7 @@
 #include "engine_audio_support.h"
 #include "tests/platform/mmio/AudioFixtures.h"
 
+#include "platform/os/Files.h"
 #include "platform/os/Module.h"
 #include "platform/ui/IHandler.h"
 #include "platform/ui/IObjectWindow.h"
@@ -417,6 +419,64 @@ TEST_F(PlaybackTest, ALoopingTrackPlaysOnWithoutAGap) {
   EXPECT_TRUE(std::all_of(played.begin() + static_cast<long>(looped), played.end(), [](short s) { return s == 0; }));
   EXPECT_LT(played.size() - looped, 2 * bufferFrames() * 2);
   EXPECT_EQ(window.ended, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// TMPDIR names `folder` while it lives: the recording target is made there.
+class ScopedTmpDir {
+ public:
+  explicit ScopedTmpDir(const std::string& folder) {
+    if (const char* previous = std::getenv("TMPDIR")) previous_ = previous, hadOne_ = true;
+    setenv("TMPDIR", folder.c_str(), 1);
+  }
+  ~ScopedTmpDir() {
+    if (hadOne_) setenv("TMPDIR", previous_.c_str(), 1);
+    else unsetenv("TMPDIR");
+  }
+
+ private:
+  std::string previous_;
+  bool hadOne_ = false;
+};
+
+// Multitrack recording: the tracks play while the card records. Their end
+// stops the mixing but not the device, and posts no 5000; stopping the
+// recording stops the playback with it, again without 5000.
+TEST_F(PlaybackTest, TracksPlayingAlongARecordingEndWithoutCommand5000) {
+  const ScopedTmpDir tmpDir(dir.dir());
+  useVirtualCard({{"PACING", "fast"}, {"CAPTURE", capture}, {"TONE", "440"}});
+  ASSERT_EQ(engine.init(&profileFile.profile()), 0);
+  engine.setNotifyWindow(&window);
+  const std::size_t bufferFrames = static_cast<std::size_t>(engine.playDevice()->bufferSize() / 4);
+
+  const std::vector<short> signal = fixtures::testSignal(5000, 2);
+  AudioSource* source = openTrack(writeFile("track.wav", kOutputRate, 2, signal));
+  ASSERT_NE(source, nullptr);
+  startTrack(source);
+  AudioFile target(module);
+  ASSERT_EQ(engine.startRecording(RecordingFormat(2, 44100, 16, 9), &target), 0);
+  engine.startPlayback();
+
+  // Far more is recorded than the track lasts.
+  EXPECT_TRUE(uitest::pumpUntil([&] { return os::fileSize(target.fileName()) > 1 << 20; }, 20000));
+  EXPECT_TRUE(engine.isRecording());
+  EXPECT_FALSE(engine.isPlaying()) << "the end of all tracks stops the mixing";
+  EXPECT_EQ(engine.stopRecording(), 0);
+  EXPECT_FALSE(engine.isRecording());
+  uitest::pumpUntilIdle();
+  EXPECT_EQ(window.ended, 0);
+
+  const std::vector<short> played = capturedSamples();
+  ASSERT_GE(played.size(), signal.size());
+  EXPECT_EQ(played.size() % (bufferFrames * 2), 0u);
+  expectSamples(std::vector<short>(played.begin(), played.begin() + static_cast<long>(signal.size())),
+                fullVolume(signal));
+  EXPECT_TRUE(std::all_of(played.begin() + static_cast<long>(signal.size()), played.end(),
+                          [](short s) { return s == 0; }));
+  target.close();
 }
 
 }  // namespace
