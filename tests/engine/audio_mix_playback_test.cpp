@@ -14,8 +14,6 @@
 
 #include "platform/os/Files.h"
 #include "platform/os/Module.h"
-#include "platform/ui/IHandler.h"
-#include "platform/ui/IObjectWindow.h"
 #include "platform/ui/TestSeam.h"
 
 #include <gtest/gtest.h>
@@ -34,18 +32,6 @@ using namespace enginetest;
 namespace {
 
 constexpr int kOutputRate = 44100;
-
-// Receives the engine's posted commands on the test's thread.
-class CommandWindow : public IObjectWindow, public IHandler {
- public:
-  CommandWindow() { handleEventsFor(this); }
-  ~CommandWindow() override { stopHandlingEventsFor(this); }
-  bool dispatchHandlerEvent(IEvent& event) override {
-    if (event.eventId() == WM_COMMAND && event.parameter1().number1() == 5000) ended++;
-    return true;
-  }
-  int ended = 0;
-};
 
 // What the source plays of a file: the samples themselves at the output
 // rate, else what one converter fed the whole file per channel makes.
@@ -130,7 +116,7 @@ class PlaybackTest : public AudioSystemTest {
   void startEngine() {
     useVirtualCard({{"PACING", "fast"}, {"CAPTURE", capture}});
     ASSERT_EQ(engine.init(&profileFile.profile()), 0);
-    engine.setNotifyWindow(&window);
+    engine.setNotifyWindow(&commands.window);
     frames = static_cast<std::size_t>(engine.playDevice()->bufferSize() / 4);
   }
   std::size_t bufferFrames() const { return frames; }
@@ -161,7 +147,7 @@ class PlaybackTest : public AudioSystemTest {
   // Plays until the engine posts 5000; the captured samples.
   std::vector<short> playToEnd() {
     engine.startPlayback();
-    EXPECT_TRUE(uitest::pumpUntil([&] { return window.ended > 0; }, 60000));
+    EXPECT_TRUE(uitest::pumpUntil([&] { return commands.count(5000) > 0; }, 60000));
     return capturedSamples();
   }
   std::vector<short> capturedSamples() {
@@ -177,7 +163,7 @@ class PlaybackTest : public AudioSystemTest {
   std::string capture;
   TempProfile profileFile;
   os::ModuleHandle module = nullptr;
-  CommandWindow window;
+  CommandLog commands;
   AudioMix engine;
   std::vector<int> slots;
   std::size_t frames = 0;  // per playback buffer
@@ -189,7 +175,7 @@ TEST_F(PlaybackTest, WithNoActiveSourceOneSilentBufferPlaysAnd5000IsPosted) {
   const std::vector<short> played = playToEnd();
   EXPECT_EQ(played, std::vector<short>(bufferFrames() * 2, 0));
   uitest::pumpUntilIdle();
-  EXPECT_EQ(window.ended, 1);
+  EXPECT_EQ(commands.count(5000), 1);
   EXPECT_FALSE(engine.isPlaying());
 }
 
@@ -226,7 +212,7 @@ TEST_P(LevelTest, EachSampleIsScaledByItsSidesVolume) {
     EXPECT_NE(std::find(expected.begin(), expected.end(), -32768), expected.end());
   }
   expectSamples(playToEnd(), expected);
-  EXPECT_EQ(window.ended, 1);
+  EXPECT_EQ(commands.count(5000), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -386,10 +372,10 @@ TEST_F(PlaybackTest, PauseTwiceResumesAndPausedBuffersAreSilent) {
   ASSERT_TRUE(uitest::pumpUntil([&] { return engine.isPaused(); }, 20000));
   // Give the mixer time to fill the buffer that finished with the pause.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_FALSE(window.ended);
+  EXPECT_EQ(commands.count(5000), 0);
   engine.togglePause();
   EXPECT_FALSE(engine.isPaused());
-  ASSERT_TRUE(uitest::pumpUntil([&] { return window.ended > 0; }, 60000));
+  ASSERT_TRUE(uitest::pumpUntil([&] { return commands.count(5000) > 0; }, 60000));
   const std::vector<short> played = capturedSamples();
   std::vector<std::size_t> silent;
   ASSERT_TRUE(silentBuffers(played, fullVolume(signal), bufferFrames(), false, silent));
@@ -418,7 +404,7 @@ TEST_F(PlaybackTest, ALoopingTrackPlaysOnWithoutAGap) {
   for (std::size_t i = 0; i < looped; ++i) ASSERT_EQ(played[i], once[i % once.size()]) << "frame " << i / 2;
   EXPECT_TRUE(std::all_of(played.begin() + static_cast<long>(looped), played.end(), [](short s) { return s == 0; }));
   EXPECT_LT(played.size() - looped, 2 * bufferFrames() * 2);
-  EXPECT_EQ(window.ended, 1);
+  EXPECT_EQ(commands.count(5000), 1);
 }
 
 }  // namespace
@@ -449,7 +435,7 @@ TEST_F(PlaybackTest, TracksPlayingAlongARecordingEndWithoutCommand5000) {
   const ScopedTmpDir tmpDir(dir.dir());
   useVirtualCard({{"PACING", "fast"}, {"CAPTURE", capture}, {"TONE", "440"}});
   ASSERT_EQ(engine.init(&profileFile.profile()), 0);
-  engine.setNotifyWindow(&window);
+  engine.setNotifyWindow(&commands.window);
   const std::size_t bufferFrames = static_cast<std::size_t>(engine.playDevice()->bufferSize() / 4);
 
   const std::vector<short> signal = fixtures::testSignal(5000, 2);
@@ -467,7 +453,7 @@ TEST_F(PlaybackTest, TracksPlayingAlongARecordingEndWithoutCommand5000) {
   EXPECT_EQ(engine.stopRecording(), 0);
   EXPECT_FALSE(engine.isRecording());
   uitest::pumpUntilIdle();
-  EXPECT_EQ(window.ended, 0);
+  EXPECT_EQ(commands.count(5000), 0);
 
   const std::vector<short> played = capturedSamples();
   ASSERT_GE(played.size(), signal.size());

@@ -10,8 +10,6 @@
 #include "platform/audio/VirtualCard.h"
 #include "platform/os/Files.h"
 #include "platform/os/Module.h"
-#include "platform/ui/IHandler.h"
-#include "platform/ui/IObjectWindow.h"
 #include "platform/ui/TestSeam.h"
 #include "tests/platform/mmio/AudioFixtures.h"
 
@@ -19,7 +17,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -33,27 +30,6 @@ namespace {
 
 constexpr std::int64_t MiB = 1024 * 1024;
 constexpr std::int64_t wavHeaderBytes = 44;
-
-// The posted commands that reach the notify window; window thread.
-class CommandLog : public ICommandHandler {
- public:
-  CommandLog() { handleEventsFor(&window); }
-  ~CommandLog() override { stopHandlingEventsFor(&window); }
-  int count(unsigned long id) const {
-    auto it = counts_.find(id);
-    return it == counts_.end() ? 0 : it->second;
-  }
-  IObjectWindow window;
-
- protected:
-  bool command(ICommandEvent& event) override {
-    counts_[event.commandId()]++;
-    return true;
-  }
-
- private:
-  std::map<unsigned long, int> counts_;
-};
 
 // The default filter from the run folder, unloaded after the files that use it.
 struct DefaultFilter {

@@ -5,6 +5,8 @@
 // on which device of the virtual card an instance runs.
 
 #include "engine/DeviceInstance.h"
+#include "platform/ui/IHandler.h"
+#include "platform/ui/IObjectWindow.h"
 #include "platform/ui/IObserver.h"
 #include "platform/ui/IProfile.h"
 
@@ -12,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -70,5 +73,26 @@ class NotificationLog : public IObserver {
 // runs on, found through a level that only this call sets; 0 when none. Sets
 // a recording instance up (16-bit stereo 44,100 Hz) when it was not.
 int deviceNumberOf(DeviceInstance& device, int deviceCount);
+
+// The posted commands that reach the notify window; window thread.
+class CommandLog : public ICommandHandler {
+ public:
+  CommandLog() { handleEventsFor(&window); }
+  ~CommandLog() override { stopHandlingEventsFor(&window); }
+  int count(unsigned long id) const {
+    auto it = counts_.find(id);
+    return it == counts_.end() ? 0 : it->second;
+  }
+  IObjectWindow window;
+
+ protected:
+  bool command(ICommandEvent& event) override {
+    counts_[event.commandId()]++;
+    return true;
+  }
+
+ private:
+  std::map<unsigned long, int> counts_;
+};
 
 }  // namespace enginetest
