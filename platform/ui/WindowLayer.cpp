@@ -391,7 +391,9 @@ void IWindow::initialize(QWidget* widget, IWindow* parent, IWindow* owner, const
   }
   widget->setMouseTracking(true);
   if (rectangle.width() > 0 || rectangle.height() > 0) moveSizeTo(rectangle);
-  else if (rectangle.minX() || rectangle.minY()) moveTo(rectangle.minXMinY());
+  // Without a size a child keeps Qt's default one, but stands where asked
+  // (the lower-left corner unless told otherwise), as its later sizes count from there.
+  else if (parent_ || rectangle.minX() || rectangle.minY()) moveTo(rectangle.minXMinY());
   if (style.contains(disabled)) widget->setEnabled(false);
   raw->wantVisible = style.contains(visible);
   if (parent_) parent_->childAdded(this);
