@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 
@@ -531,20 +532,60 @@ IWindow& IWindow::moveSizeTo(const IRectangle& rectangle) {
   return *this;
 }
 
-// Any thread: off the window thread the repaint is queued there (the
-// widget's own queue, so a window destroyed meanwhile gets none).
+// Any thread: off the window thread the repaint is queued to it, as the
+// desktop's pointer is. The queue is the layer's own, under a standard
+// lock, and names windows by handle, so a window destroyed meanwhile is
+// skipped; the wake is posted under the lock, which the window thread takes
+// before it reads anything the worker wrote.
+namespace {
+struct Repaint {
+  HWND window;
+  std::optional<IRectangle> area;
+};
+std::mutex repaintLock;
+std::vector<Repaint>& pendingRepaints() {  // guarded by repaintLock
+  static auto* pending = new std::vector<Repaint>;
+  return *pending;
+}
+
+void repaint(QWidget* widget, const std::optional<IRectangle>& area) {
+  if (area) widget->update(ui::toQt(*area, widget->height()));
+  else widget->update();
+}
+
+void repaintQueued() {
+  std::vector<Repaint> due;
+  {
+    std::lock_guard<std::mutex> guard(repaintLock);
+    due.swap(pendingRepaints());
+  }
+  for (const Repaint& request : due)
+    if (IWindow* window = IWindow::windowWithHandle(request.window); window && window->widget())
+      repaint(window->widget(), request.area);
+}
+
+void invalidateFromAnyThread(const IWindow& window, const std::optional<IRectangle>& area) {
+  if (!window.widget()) return;
+  if (ui::onWindowThread()) {
+    repaint(window.widget(), area);
+    return;
+  }
+  QCoreApplication* application = QCoreApplication::instance();
+  if (!application) return;
+  std::lock_guard<std::mutex> guard(repaintLock);
+  const bool wake = pendingRepaints().empty();
+  pendingRepaints().push_back({window.handle(), area});
+  if (wake) QMetaObject::invokeMethod(application, [] { repaintQueued(); }, Qt::QueuedConnection);
+}
+}  // namespace
+
 IWindow& IWindow::invalidate() {
-  if (!widget_) return *this;
-  if (ui::onWindowThread()) widget_->update();
-  else QMetaObject::invokeMethod(widget_, [widget = widget_] { widget->update(); }, Qt::QueuedConnection);
+  invalidateFromAnyThread(*this, std::nullopt);
   return *this;
 }
 
 IWindow& IWindow::invalidate(const IRectangle& area) {
-  if (!widget_) return *this;
-  auto mark = [widget = widget_, area] { widget->update(ui::toQt(area, widget->height())); };
-  if (ui::onWindowThread()) mark();
-  else QMetaObject::invokeMethod(widget_, mark, Qt::QueuedConnection);
+  invalidateFromAnyThread(*this, area);
   return *this;
 }
 
