@@ -5,6 +5,7 @@
 #include "platform/ui/WindowLayer.h"
 #include "resources/Resources.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -88,6 +89,12 @@ std::unique_ptr<IPresSpace> windowPresSpace(const IWindow& window, QPainter* pai
 }
 
 }  // namespace ui
+
+long IFont::avgCharWidth() const { return QFontMetrics(ui::qtFont(*this)).averageCharWidth(); }
+
+long IFont::textWidth(const std::string& text) const {
+  return QFontMetrics(ui::qtFont(*this)).horizontalAdvance(ui::qtText(text));
+}
 
 HDC DevOpenDC() { return new IDeviceContext; }
 void DevCloseDC(HDC dc) { delete dc; }

@@ -14,6 +14,11 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
+#include <QStyleOptionSpinBox>
+#include <QStylePainter>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cctype>
@@ -72,6 +77,59 @@ class MeterWidget : public QWidget {
   }
 };
 
+// Fields and spin buttons are as wide as their text limit in their font, up
+// to the default limit; a field with a longer limit scrolls in Qt's own width.
+constexpr int widestLimit = 32;
+
+// The width of `limit` characters: digits count at their own width, which is
+// above the average.
+int limitWidth(const QWidget* widget, int limit) {
+  const QFontMetrics metrics(widget->font());
+  return std::max(1, limit) * std::max(metrics.averageCharWidth(), metrics.horizontalAdvance(QLatin1Char('0')));
+}
+
+class FieldWidget : public QLineEdit {
+ public:
+  QSize sizeHint() const override {
+    QSize hint = QLineEdit::sizeHint();
+    if (maxLength() > widestLimit) return hint;
+    ensurePolished();
+    const QMargins text = textMargins(), contents = contentsMargins();
+    // Qt's own 2-pixel margins each side of the text.
+    const int width = limitWidth(this, maxLength()) + 4 + text.left() + text.right() + contents.left() + contents.right();
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    hint.setWidth(style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(width, hint.height()), this).width());
+    return hint;
+  }
+  QSize minimumSizeHint() const override {
+    if (maxLength() > widestLimit) return QLineEdit::minimumSizeHint();
+    return {sizeHint().width(), QLineEdit::minimumSizeHint().height()};
+  }
+};
+
+// A custom button's own colours hide Qt's latched look: a latched one is
+// drawn pressed in, darker and framed in its text colour.
+class CustomButtonWidget : public QPushButton {
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const bool latched = isCheckable() && isChecked();
+    if (latched) {
+      option.state |= QStyle::State_Sunken;
+      option.palette.setColor(QPalette::Button, option.palette.color(QPalette::Button).darker(170));
+    }
+    painter.drawControl(QStyle::CE_PushButton, option);
+    if (latched) {
+      painter.setPen(QPen(option.palette.color(QPalette::ButtonText), 2));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+  }
+};
+
 }  // namespace
 
 // The spin button's widget: Qt's field and arrows, with the program's text rules.
@@ -81,8 +139,29 @@ class SpinBoxWidget : public QAbstractSpinBox {
   void stepBy(int steps) override { button_->spinBy(steps); }
   QValidator::State validate(QString&, int&) const override { return QValidator::Acceptable; }
 
+  QSize sizeHint() const override {
+    QSize hint = QAbstractSpinBox::sizeHint();
+    if (lineEdit()->maxLength() > widestLimit) return hint;
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    // As Qt sizes its own spin boxes: the text, 2 pixels for the cursor, the arrows.
+    const QSize text(limitWidth(this, lineEdit()->maxLength()) + 2, lineEdit()->sizeHint().height());
+    hint.setWidth(style()->sizeFromContents(QStyle::CT_SpinBox, &option, text, this).width());
+    return hint;
+  }
+  QSize minimumSizeHint() const override {
+    if (lineEdit()->maxLength() > widestLimit) return QAbstractSpinBox::minimumSizeHint();
+    return {sizeHint().width(), QAbstractSpinBox::minimumSizeHint().height()};
+  }
+
  protected:
   StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
+  // The wheel spins only the button with the focus; over another it goes on
+  // to the windows behind (a scrolled view scrolls).
+  void wheelEvent(QWheelEvent* event) override {
+    if (hasFocus()) QAbstractSpinBox::wheelEvent(event);
+    else event->ignore();
+  }
 
  private:
   IBaseSpinButton* button_;
@@ -113,8 +192,8 @@ IStaticText& IStaticText::setAlignment(Alignment alignment) {
 IEntryField::IEntryField(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rectangle, IStyle style)
     : IWindow(id) {
   requireApplication();
-  auto* edit = new QLineEdit;
-  edit->setMaxLength(32);
+  auto* edit = new FieldWidget;
+  edit->setMaxLength(widestLimit);
   edit->setReadOnly(style.contains(readOnly));
   edit->setFrame(style.contains(margin));
   initialize(edit, parent, owner, rectangle, style);
@@ -131,6 +210,7 @@ std::string IEntryField::text() const { return ui::iText(static_cast<QLineEdit*>
 
 IEntryField& IEntryField::setLimit(unsigned long characters) {
   static_cast<QLineEdit*>(widget())->setMaxLength(static_cast<int>(std::min<unsigned long>(characters, 32767)));
+  widget()->updateGeometry();
   return *this;
 }
 
@@ -184,7 +264,7 @@ ICustomButton::ICustomButton(unsigned long id, IWindow* parent, IWindow* owner, 
                              IStyle style)
     : IButton(id) {
   requireApplication();
-  auto* button = new QPushButton;
+  auto* button = new CustomButtonWidget;
   button->setAutoDefault(false);
   // Qt toggles a checkable button before it reports the click.
   QObject::connect(button, &QPushButton::clicked, button, [this] { notifyClick(); });
@@ -265,6 +345,7 @@ std::string IBaseSpinButton::text() const { return ui::iText(widget()->findChild
 
 IBaseSpinButton& IBaseSpinButton::setLimit(unsigned long characters) {
   widget()->findChild<QLineEdit*>()->setMaxLength(static_cast<int>(std::min<unsigned long>(characters, 32767)));
+  widget()->updateGeometry();
   return *this;
 }
 

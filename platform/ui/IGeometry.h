@@ -116,6 +116,12 @@ class IFont {
   }
   bool operator==(const IFont&) const = default;
 
+  // Measures in pixels as the font shows on the screen (window layer, with
+  // the application object): the average width of a character, and the
+  // width of a text.
+  long avgCharWidth() const;
+  long textWidth(const std::string& text) const;
+
  private:
   std::string name_;
   int pointSize_;

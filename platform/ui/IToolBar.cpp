@@ -25,6 +25,8 @@ IToolBar::IToolBar(unsigned long id, IFrameWindow* owner, Location, bool, IStyle
   bar_->layout->setSpacing(2);
   bar_->layout->addStretch(1);
   initialize(widget, owner, owner, IRectangle(), style);
+  // The pale grey that the buttons' bitmaps are drawn on.
+  setBackgroundColor(IColor::paleGray());
   if (owner) owner->attachToolBar(this);
 }
 

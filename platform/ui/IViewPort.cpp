@@ -1,26 +1,39 @@
 #include "platform/ui/IViewPort.h"
 
 #include "platform/ui/IException.h"
+#include "platform/ui/IHandlers.h"
 #include "platform/ui/WindowLayer.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <functional>
 
 // The port's widget: a view area and two scroll bars placed by the port.
+// Its resize reaches the port before the window's own handlers (see
+// IViewPort::resized); the wheel over the port, or over a window in it that
+// leaves the wheel alone, scrolls it.
 class ViewPortWidget : public QWidget {
  public:
   explicit ViewPortWidget(IViewPort* port) : port_(port) {}
   void detach() { port_ = nullptr; }
 
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (!port_ || object != this || event->type() != QEvent::Resize) return false;
+    port_->resized();
+    return true;  // the port has told its handlers
+  }
+
  protected:
-  void resizeEvent(QResizeEvent*) override {
-    if (port_) port_->requestLayout();
+  void wheelEvent(QWheelEvent* event) override {
+    if (port_ && port_->wheel(event->angleDelta().x(), event->angleDelta().y())) event->accept();
+    else event->ignore();
   }
 
  private:
@@ -56,6 +69,7 @@ struct IViewPort::Port {
   IStyle style;
   long hOffset = 0, vOffset = 0;
   int visibleWidth = 0, visibleHeight = 0;
+  ISize reported;  // the inner size the port's handlers last heard of
   bool pending = false;
   bool laying = false;
   std::shared_ptr<bool> token = std::make_shared<bool>(true);
@@ -85,6 +99,8 @@ IViewPort::IViewPort(unsigned long id, IWindow* parent, IWindow* owner, const IR
   QObject::connect(p.horizontal, &QScrollBar::valueChanged, p.horizontal, scrolled(true));
   QObject::connect(p.vertical, &QScrollBar::valueChanged, p.vertical, scrolled(false));
   initialize(p.widget, parent, owner, rectangle, style);
+  // After the window's own filter, so that it runs first.
+  p.widget->installEventFilter(p.widget);
 }
 
 IViewPort::~IViewPort() {
@@ -157,13 +173,15 @@ void IViewPort::requestLayout() {
   });
 }
 
-void IViewPort::layout() {
+// The bars' thickness is the style's scroll-bar extent, the one Qt's own
+// scrolled areas use.
+void IViewPort::arrange() {
   Port& p = *port_;
-  p.pending = false;
   p.laying = true;
   const ISize view = viewWindowSize();
   const int width = p.widget->width(), height = p.widget->height();
-  const int barH = p.horizontal->sizeHint().height(), barV = p.vertical->sizeHint().width();
+  const int barH = p.widget->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, p.horizontal);
+  const int barV = p.widget->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, p.vertical);
   bool showH = p.style.contains(alwaysHorizontalScrollBar);
   bool showV = p.style.contains(alwaysVerticalScrollBar);
   // Two rounds: one bar taking space can make the other needed.
@@ -178,6 +196,7 @@ void IViewPort::layout() {
   const long maxV = std::max(0L, view.height() - p.visibleHeight);
   p.hOffset = std::clamp(p.hOffset, 0L, maxH);
   p.vOffset = std::clamp(p.vOffset, 0L, maxV);
+  // The inner area ends where a shown bar begins: nothing in it lies under a bar.
   p.area->setGeometry(0, 0, p.visibleWidth, p.visibleHeight);
   auto setBar = [](QScrollBar* bar, bool shown, long maximum, long offset, int page, QRect where) {
     bar->setVisible(shown);
@@ -191,7 +210,48 @@ void IViewPort::layout() {
   setBar(p.horizontal, showH, maxH, p.hOffset, p.visibleWidth, QRect(0, p.visibleHeight, p.visibleWidth, barH));
   setBar(p.vertical, showV, maxV, p.vOffset, p.visibleHeight, QRect(p.visibleWidth, 0, barV, p.visibleHeight));
   p.laying = false;
+}
+
+// The port's handlers see the size of its inner area as the port's size,
+// whenever it changes: at a resize of the port and when a bar comes or goes.
+void IViewPort::reportInnerSize() {
+  Port& p = *port_;
+  const ISize inner(p.visibleWidth, p.visibleHeight);
+  if (inner == p.reported) return;
+  const ISize old = p.reported;
+  p.reported = inner;
+  IEvent sized(this, WM_SIZE, packPoint(old.width(), old.height()), packPoint(inner.width(), inner.height()));
+  dispatchEvent(sized);
+}
+
+// The inner area is laid out before the handlers hear of the new size, so
+// that their children's positions count from its new height.
+void IViewPort::resized() {
+  arrange();
+  reportInnerSize();
+  requestLayout();
+}
+
+void IViewPort::layout() {
+  port_->pending = false;
+  arrange();
+  reportInnerSize();
   placeViewWindow();
+}
+
+bool IViewPort::wheel(int deltaX, int deltaY) {
+  Port& p = *port_;
+  // Up and down scroll vertically while that bar can scroll, else sideways.
+  QScrollBar* bar = nullptr;
+  int delta = 0;
+  if (deltaY && !p.vertical->isHidden() && p.vertical->isEnabled()) bar = p.vertical, delta = deltaY;
+  else if (!p.horizontal->isHidden() && p.horizontal->isEnabled()) bar = p.horizontal, delta = deltaX ? deltaX : deltaY;
+  if (!bar || !delta) return false;
+  // A notch (120) moves as many single steps as the desktop's wheel lines.
+  const long pixels = static_cast<long>(delta) * QApplication::wheelScrollLines() * bar->singleStep() / 120;
+  if (bar == p.vertical) scrollViewVertically(-pixels);
+  else scrollViewHorizontally(-pixels);
+  return true;
 }
 
 void IViewPort::placeViewWindow() {

@@ -8,6 +8,12 @@
 // may be larger than the port; the port shows a part of it, with scroll bars
 // as its style says. Window thread.
 //
+// The port's inner area, where its children show, is the port less the scroll
+// bars it shows; its resize handlers get that area's size, before any layout
+// of the turn, whenever it changes (a resize of the port, a bar that comes or
+// goes). The bars are as thick as the style's scroll bars. The mouse wheel
+// scrolls the port (sideways when it has no vertical bar to scroll).
+//
 // Layout is lazy: a change of the port's size or of the view window's size
 // lays the port out once at the next turn of the loop. A layout shows a scroll
 // bar by its policy (disabled when the view window fits), keeps each scroll
@@ -58,7 +64,11 @@ class IViewPort : public IWindow {
  private:
   friend class ViewPortWidget;
   void requestLayout();
+  void arrange();
+  void reportInnerSize();
+  void resized();
   void layout();
+  bool wheel(int deltaX, int deltaY);
   void placeViewWindow();
   struct Port;
   std::unique_ptr<Port> port_;

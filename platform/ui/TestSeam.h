@@ -111,5 +111,9 @@ void closePopUpMenus();
 IColor pixelAt(IWindow& window, const IPoint& position);
 // Saves what the window shows (with its children) as a PNG file.
 bool savePicture(IWindow& window, const std::string& pngPath);
+// Turns the mouse wheel over the position by notches (positive: away from
+// the user); the widget under the pointer gets it first, and what it leaves
+// goes on to the windows behind, as with a real mouse.
+void turnWheel(IWindow& window, const IPoint& position, int notches);
 
 }  // namespace uitest

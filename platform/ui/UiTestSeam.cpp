@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace uitest {
 namespace {
@@ -158,6 +159,23 @@ bool savePicture(IWindow& window, const std::string& pngPath) {
   QWidget* widget = widgetOf(window);
   widget->ensurePolished();
   return widget->grab().save(ui::qtText(pngPath), "PNG");
+}
+
+// Qt hands a wheel event that the window system did not send to its target
+// only, so the seam passes what a widget leaves on to its parents itself.
+void turnWheel(IWindow& window, const IPoint& position, int notches) {
+  QWidget* widget = widgetOf(window);
+  const QPoint point = at(window, position);
+  QWidget* target = widget->childAt(point);
+  if (!target) target = widget;
+  const QPointF global(widget->mapToGlobal(point));
+  for (QWidget* under = target; under; under = under->parentWidget()) {
+    QWheelEvent event(under->mapFromGlobal(global), global, QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    event.ignore();
+    QApplication::sendEvent(under, &event);
+    if (event.isAccepted() || under->isWindow() || under->testAttribute(Qt::WA_NoMousePropagation)) break;
+  }
 }
 
 }  // namespace uitest

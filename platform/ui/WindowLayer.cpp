@@ -3,10 +3,12 @@
 #include "platform/ui/IHandlers.h"
 #include "platform/ui/PresSpace.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 
@@ -57,6 +60,56 @@ int mouseButtonNumber(Qt::MouseButton button) {
     case Qt::MiddleButton: return IMouseClickEvent::button3;
     default: return 0;
   }
+}
+
+bool inLayout(const QLayout* layout, const QWidget* widget) {
+  if (!layout) return false;
+  for (int i = 0; i < layout->count(); ++i) {
+    QLayoutItem* item = layout->itemAt(i);
+    if (item->widget() == widget || inLayout(item->layout(), widget)) return true;
+  }
+  return false;
+}
+
+// Children keep their lower-left corner when the area they stand in changes
+// its height: the area's height at which their Qt positions were last right.
+// Qt sends no resize event to a hidden widget, so the positions are also put
+// right before any position of a child is read or set.
+class ChildAnchor : public QObject {
+ public:
+  explicit ChildAnchor(QWidget* area) : QObject(area), area_(area), height_(area->height()) {
+    area->installEventFilter(this);
+  }
+  void keep() {
+    const int delta = area_->height() - height_;
+    height_ = area_->height();
+    if (!delta) return;
+    for (QObject* object : area_->children()) {
+      auto* child = qobject_cast<QWidget*>(object);
+      if (!child || child->isWindow() || !windowsOfWidgets().count(child) || inLayout(area_->layout(), child)) continue;
+      child->move(child->x(), child->y() + delta);
+    }
+  }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (object == area_ && event->type() == QEvent::Resize) keep();
+    return false;
+  }
+
+ private:
+  QWidget* area_;
+  int height_;
+};
+
+void keepChildAnchors(QWidget* area) {
+  if (!area) return;
+  // No meta-object of its own, so no qobject_cast.
+  for (QObject* object : area->children()) {
+    if (auto* anchor = dynamic_cast<ChildAnchor*>(object)) {
+      anchor->keep();
+      return;
+    }
+  }
+  new ChildAnchor(area);
 }
 
 // The paint event's presentation space: a painter on the widget, made when
@@ -287,6 +340,8 @@ int parentAreaHeight(const IWindow& window) {
 void setBackground(QWidget* widget, const QColor& color) {
   QPalette palette = widget->palette();
   palette.setColor(widget->backgroundRole(), color);
+  // A spin button's background is that of its entry field.
+  if (qobject_cast<QAbstractSpinBox*>(widget)) palette.setColor(QPalette::Base, color);
   widget->setPalette(palette);
   if (widget->backgroundRole() != QPalette::Button) widget->setAutoFillBackground(true);
 }
@@ -331,10 +386,15 @@ void IWindow::initialize(QWidget* widget, IWindow* parent, IWindow* owner, const
   WidgetPeer* raw = peer.get();
   peer_ = std::move(peer);
   // Qt passes the parent's font on, also when the parent changes it later.
-  if (parent_) widget->setParent(parent_->childArea());
+  if (parent_) {
+    keepChildAnchors(parent_->childArea());
+    widget->setParent(parent_->childArea());
+  }
   widget->setMouseTracking(true);
   if (rectangle.width() > 0 || rectangle.height() > 0) moveSizeTo(rectangle);
-  else if (rectangle.minX() || rectangle.minY()) moveTo(rectangle.minXMinY());
+  // Without a size a child keeps Qt's default one, but stands where asked
+  // (the lower-left corner unless told otherwise), as its later sizes count from there.
+  else if (parent_ || rectangle.minX() || rectangle.minY()) moveTo(rectangle.minXMinY());
   if (style.contains(disabled)) widget->setEnabled(false);
   raw->wantVisible = style.contains(visible);
   if (parent_) parent_->childAdded(this);
@@ -447,6 +507,7 @@ IPoint IWindow::position() const {
     const QRect area = widget_->geometry();
     return {area.x(), ui::desktopHeight() - (area.y() + area.height())};
   }
+  keepChildAnchors(widget_->parentWidget());
   return {widget_->x(), ui::parentAreaHeight(*this) - (widget_->y() + widget_->height())};
 }
 
@@ -464,19 +525,67 @@ IWindow& IWindow::moveSizeTo(const IRectangle& rectangle) {
     widget_->setGeometry(static_cast<int>(rectangle.minX()),
                          ui::desktopHeight() - static_cast<int>(rectangle.minY()) - height, width, height);
   } else {
+    keepChildAnchors(widget_->parentWidget());
     widget_->setGeometry(static_cast<int>(rectangle.minX()),
                          ui::parentAreaHeight(*this) - static_cast<int>(rectangle.minY()) - height, width, height);
   }
   return *this;
 }
 
+// Any thread: off the window thread the repaint is queued to it, as the
+// desktop's pointer is. The queue is the layer's own, under a standard
+// lock, and names windows by handle, so a window destroyed meanwhile is
+// skipped; the wake is posted under the lock, which the window thread takes
+// before it reads anything the worker wrote.
+namespace {
+struct Repaint {
+  HWND window;
+  std::optional<IRectangle> area;
+};
+std::mutex repaintLock;
+std::vector<Repaint>& pendingRepaints() {  // guarded by repaintLock
+  static auto* pending = new std::vector<Repaint>;
+  return *pending;
+}
+
+void repaint(QWidget* widget, const std::optional<IRectangle>& area) {
+  if (area) widget->update(ui::toQt(*area, widget->height()));
+  else widget->update();
+}
+
+void repaintQueued() {
+  std::vector<Repaint> due;
+  {
+    std::lock_guard<std::mutex> guard(repaintLock);
+    due.swap(pendingRepaints());
+  }
+  for (const Repaint& request : due)
+    if (IWindow* window = IWindow::windowWithHandle(request.window); window && window->widget())
+      repaint(window->widget(), request.area);
+}
+
+void invalidateFromAnyThread(const IWindow& window, const std::optional<IRectangle>& area) {
+  if (!window.widget()) return;
+  if (ui::onWindowThread()) {
+    repaint(window.widget(), area);
+    return;
+  }
+  QCoreApplication* application = QCoreApplication::instance();
+  if (!application) return;
+  std::lock_guard<std::mutex> guard(repaintLock);
+  const bool wake = pendingRepaints().empty();
+  pendingRepaints().push_back({window.handle(), area});
+  if (wake) QMetaObject::invokeMethod(application, [] { repaintQueued(); }, Qt::QueuedConnection);
+}
+}  // namespace
+
 IWindow& IWindow::invalidate() {
-  if (widget_) widget_->update();
+  invalidateFromAnyThread(*this, std::nullopt);
   return *this;
 }
 
 IWindow& IWindow::invalidate(const IRectangle& area) {
-  if (widget_) widget_->update(ui::toQt(area, widget_->height()));
+  invalidateFromAnyThread(*this, area);
   return *this;
 }
 

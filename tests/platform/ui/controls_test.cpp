@@ -4,13 +4,17 @@
 #include "platform/ui/IContainer.h"
 #include "platform/ui/IControls.h"
 #include "platform/ui/IFrameWindow.h"
+#include "platform/ui/IGraphics.h"
+#include "platform/ui/IHandlers.h"
 #include "platform/ui/INotebook.h"
 #include "platform/ui/IObserver.h"
+#include "platform/ui/IToolBar.h"
 #include "platform/ui/IViewPort.h"
 #include "platform/ui/TestSeam.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -271,6 +275,288 @@ TEST_F(ControlsTest, ViewPortRunsItsHookOncePerScrollStepAndPerLayout) {
   ASSERT_EQ(port.placed.size(), 1u);
   EXPECT_EQ(port.placed[0].left(), 300);
   EXPECT_EQ(port.placed[0].right(), 700);
+}
+
+// The waveform's arrangement, from layer classes: a port that sizes its panel
+// to every size it hears of and never moves it, only hands the view its
+// visible columns; the panel a grid of a view above an 18-pixel ruler.
+class PictureView : public IStaticText, public IPaintHandler, public IMouseHandler {
+ public:
+  PictureView(unsigned long id, IWindow* parent) : IStaticText(id, parent, parent) {
+    IPaintHandler::handleEventsFor(this);
+    IMouseHandler::handleEventsFor(this);
+  }
+  ~PictureView() override {
+    IPaintHandler::stopHandlingEventsFor(this);
+    IMouseHandler::stopHandlingEventsFor(this);
+  }
+  long selectionStart = -1, selectionEnd = -1;
+
+ protected:
+  bool paintWindow(IPaintEvent& event) override {
+    event.clearBackground(IColor::blue());
+    if (selectionEnd > selectionStart)
+      WinFillRect(event.presSpaceHandle(), IRectangle(selectionStart, 0, selectionEnd, size().height()), IColor::yellow());
+    return true;
+  }
+  bool mouseClicked(IMouseClickEvent& event) override {
+    if (event.mouseButton() != IMouseClickEvent::button1) return false;
+    if (event.mouseAction() == IMouseClickEvent::down) {
+      selectionStart = selectionEnd = event.mousePosition().x();
+      capturePointer();
+    } else if (event.mouseAction() == IMouseClickEvent::up) {
+      releasePointer();
+    }
+    invalidate();
+    return true;
+  }
+  bool mouseMoved(IMouseEvent& event) override {
+    if (!hasPointerCaptured()) return false;
+    selectionEnd = event.mousePosition().x();
+    invalidate();
+    return true;
+  }
+};
+
+class Ruler : public IStaticText, public IPaintHandler {
+ public:
+  Ruler(unsigned long id, IWindow* parent) : IStaticText(id, parent, parent) {
+    handleEventsFor(this);
+    setMinimumSize(ISize(100, 18));
+  }
+  ~Ruler() override { stopHandlingEventsFor(this); }
+
+ protected:
+  bool paintWindow(IPaintEvent& event) override {
+    event.clearBackground(IColor::black());
+    IGraphicContext context(event.presSpaceHandle());
+    context.setPenColor(IColor(75, 75, 75));
+    for (long u = 0; 50 * u <= event.rect().right(); ++u) IGString(std::to_string(u), IPoint(50 * u, 1)).drawOn(context);
+    return true;
+  }
+};
+
+class WavePort : public IViewPort, public IResizeHandler {
+ public:
+  explicit WavePort(IWindow* parent)
+      : IViewPort(15902, parent, parent, IRectangle(), defaultStyle() - asNeededVerticalScrollBar) {
+    handleEventsFor(this);
+  }
+  ~WavePort() override { stopHandlingEventsFor(this); }
+  IWindow* panel = nullptr;
+  std::vector<IRectangle> visible;
+  std::vector<IRectangle> panelSeenAtResize;  // where the panel stood when the handler ran
+
+ protected:
+  bool windowResize(IResizeEvent& event) override {
+    if (panel) {
+      panelSeenAtResize.push_back(panel->rect());
+      panel->sizeTo(event.newSize());
+    } else {
+      setViewWindowSize(event.newSize());
+    }
+    return false;
+  }
+  void positionViewWindow(HWND, const IRectangle& rectangle) override { visible.push_back(rectangle); }
+};
+
+class ScrollingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ensureApplication();
+    frame = std::make_unique<IFrameWindow>(1, nullptr, nullptr, IRectangle(IPoint(0, 0), ISize(400, 300)));
+  }
+  static IColor at(IWindow& window, long x, long y) { return uitest::pixelAt(window, IPoint(x, y)); }
+  std::unique_ptr<IFrameWindow> frame;
+};
+
+TEST_F(ScrollingTest, WaveformPanelStaysInViewThroughResizesAndScrollBars) {
+  WavePort port(frame.get());
+  IMultiCellCanvas panel(15903, &port, &port);
+  PictureView view(16302, &panel);
+  Ruler ruler(16303, &panel);
+  panel.addToCell(&view, 1, 1).addToCell(&ruler, 1, 2);
+  panel.setColumnWidth(1, 10, true).setRowHeight(1, 10, true);
+  frame->setClient(&port);
+  frame->show();
+  uitest::pumpUntilIdle();
+  port.panel = &panel;
+  port.setViewWindowSize(port.size());
+
+  // The frame grows: the panel keeps its lower-left corner, fills the port,
+  // and the handler already saw the port's new height.
+  frame->sizeTo(ISize(600, 400));
+  uitest::pumpUntilIdle();
+  const ISize portSize = port.size();
+  ASSERT_GT(portSize.height(), 300);
+  EXPECT_EQ(panel.rect(), IRectangle(IPoint(0, 0), portSize));
+  ASSERT_FALSE(port.panelSeenAtResize.empty());
+  EXPECT_EQ(port.panelSeenAtResize.back().minXMinY(), IPoint(0, 0));
+  EXPECT_FALSE(port.isHorizontalScrollBarShown());
+  EXPECT_EQ(at(port, 300, portSize.height() / 2), IColor::blue());
+  EXPECT_EQ(at(port, 30, 10), IColor::black());  // the ruler, at the bottom
+
+  // A drag over the picture selects, and the selection shows.
+  uitest::mousePress(view, IPoint(100, 60));
+  uitest::mouseMove(view, IPoint(220, 60));
+  uitest::mouseRelease(view, IPoint(220, 60));
+  uitest::pumpUntilIdle();
+  EXPECT_EQ(view.selectionStart, 100);
+  EXPECT_EQ(view.selectionEnd, 220);
+  EXPECT_EQ(at(port, 160, portSize.height() / 2), IColor::yellow());
+
+  // Zoomed in: a scroll bar takes the bottom and the handler hears of the
+  // smaller inner area, so the ruler stands above the bar, not under it.
+  port.visible.clear();
+  port.setViewWindowSize(ISize(3000, portSize.height()));
+  uitest::pumpUntilIdle();
+  ASSERT_TRUE(port.isHorizontalScrollBarShown());
+  ASSERT_EQ(port.visible.size(), 1u);
+  const long inner = port.visible[0].height();
+  const long bar = portSize.height() - inner;
+  EXPECT_GE(bar, 8);
+  EXPECT_EQ(panel.rect(), IRectangle(IPoint(0, 0), ISize(portSize.width(), inner)));
+  EXPECT_EQ(at(port, 30, bar + 10), IColor::black());
+  EXPECT_NE(at(port, 30, bar / 2), IColor::black());
+  EXPECT_EQ(at(port, 300, bar + inner / 2), IColor::blue());
+  uitest::savePicture(*frame, "waveform_port.png");
+
+  // The wheel over the picture scrolls the port sideways (it has no vertical
+  // bar), one placement for each turn.
+  port.visible.clear();
+  uitest::turnWheel(view, IPoint(300, 60), -1);
+  const long notch = port.horizontalOffset();
+  EXPECT_GT(notch, 0);
+  uitest::turnWheel(view, IPoint(300, 60), -2);
+  EXPECT_EQ(port.horizontalOffset(), 3 * notch);
+  uitest::turnWheel(view, IPoint(300, 60), 1);
+  EXPECT_EQ(port.horizontalOffset(), 2 * notch);
+  EXPECT_EQ(port.visible.size(), 3u);
+
+  // Zoomed out again: the bar goes and the panel takes the whole port.
+  port.setViewWindowSize(portSize);
+  uitest::pumpUntilIdle();
+  EXPECT_FALSE(port.isHorizontalScrollBarShown());
+  EXPECT_EQ(panel.rect(), IRectangle(IPoint(0, 0), portSize));
+  frame->setClient(nullptr);
+}
+
+// The multitrack view's arrangement: a port with an always-shown vertical bar
+// sizes its row canvas to its new width less 5 pixels and 32 rows of 70.
+class RowPort : public IViewPort, public IResizeHandler {
+ public:
+  explicit RowPort(IWindow* parent)
+      : IViewPort(15904, parent, parent, IRectangle(),
+                  defaultStyle() - asNeededVerticalScrollBar | alwaysVerticalScrollBar) {
+    handleEventsFor(this);
+  }
+  ~RowPort() override { stopHandlingEventsFor(this); }
+  IWindow* rows = nullptr;
+
+ protected:
+  bool windowResize(IResizeEvent& event) override {
+    if (rows) rows->sizeTo(ISize(event.newSize().width() - 5, 32 * 70));
+    return true;
+  }
+};
+
+TEST_F(ScrollingTest, RowsBesideAnAlwaysShownBarNeedNoSidewaysBarAndTheWheelScrollsThem) {
+  RowPort port(frame.get());
+  IMultiCellCanvas rows(16001, &port, &port);
+  rows.setBackgroundColor(IColor(0, 64, 128));
+  INumericSpinButton volume(16029, &rows, &rows);
+  volume.setRange(0, 255).setLimit(3);
+  volume.spinTo(100);
+  IPushButton other(16030, &rows, &rows);
+  other.setText("Other");
+  rows.addToCell(&volume, 2, 2).addToCell(&other, 2, 3);
+  port.rows = &rows;
+  frame->setClient(&port);
+  frame->show();
+  uitest::pumpUntilIdle();
+  port.layoutNow();
+
+  EXPECT_TRUE(port.isVerticalScrollBarShown());
+  EXPECT_FALSE(port.isHorizontalScrollBarShown());
+  const IRectangle visible = port.viewWindowDrawRectangle();
+  EXPECT_EQ(rows.size().width(), visible.width() - 5);
+  EXPECT_LT(visible.width(), port.size().width());
+  EXPECT_EQ(visible.height(), port.size().height());
+  uitest::savePicture(*frame, "row_port.png");
+
+  // The wheel over a spin button without the focus scrolls the rows ...
+  other.setFocus();
+  const IPoint overVolume(volume.size().width() / 2, volume.size().height() / 2);
+  uitest::turnWheel(volume, overVolume, -1);
+  EXPECT_EQ(volume.value(), 100);
+  const long notch = port.verticalOffset();
+  EXPECT_GT(notch, 0);
+  // ... and spins the one with the focus, the rows staying where they are.
+  volume.setFocus();
+  ASSERT_TRUE(volume.hasFocus());
+  uitest::turnWheel(volume, overVolume, 1);
+  EXPECT_EQ(volume.value(), 101);
+  EXPECT_EQ(port.verticalOffset(), notch);
+  frame->setClient(nullptr);
+}
+
+TEST_F(ControlsTest, FieldsAndSpinButtonsAreAsWideAsTheirLimit) {
+  const IFont font("WarpSans", 9);
+  canvas->setFont(font);
+  // The layer measures text: the track title's 10 characters hold its texts.
+  EXPECT_GT(font.avgCharWidth(), 2);
+  EXPECT_LT(font.textWidth("Track 32"), 10 * font.avgCharWidth());
+  EXPECT_GT(IFont("WarpSans", 18).textWidth("Track 32"), font.textWidth("Track 32"));
+
+  IEntryField properties(16102, canvas.get(), canvas.get(), IRectangle(),
+                         IEntryField::defaultStyle() | IEntryField::readOnly);
+  properties.setLimit(25).setText("44100Hz - 16Bit - Stereo");
+  IEntryField size(16103, canvas.get(), canvas.get());
+  size.setLimit(5);
+  INumericSpinButton count(13, canvas.get(), canvas.get());
+  count.setRange(0, 999999).setLimit(6);
+  count.spinTo(999999);
+  INumericSpinButton volume(16029, canvas.get(), canvas.get());
+  volume.setRange(0, 255).setLimit(3).setBackgroundColor(IColor::paleGray());
+  volume.spinTo(255);
+  canvas->addToCell(&properties, 2, 1).addToCell(&size, 3, 1).addToCell(&count, 2, 2).addToCell(&volume, 2, 3);
+  uitest::pumpUntilIdle();
+
+  EXPECT_GT(properties.size().width(), font.textWidth(properties.text()) + 4);
+  EXPECT_GE(properties.minimumSize().width(), properties.size().width());
+  EXPECT_LT(size.size().width(), properties.size().width() / 3);
+  EXPECT_GT(count.size().width(), font.textWidth("999999") + 14);  // the number and the arrows
+  EXPECT_GT(count.minimumSize().width(), volume.minimumSize().width());
+  uitest::savePicture(*frame, "field_widths.png");
+
+  // A spin button shows the background it was given (pale grey 204).
+  EXPECT_EQ(uitest::pixelAt(volume, IPoint(4, volume.size().height() / 2)), IColor::paleGray());
+}
+
+// Red with white text, as the mute button: latched it must look plainly different.
+TEST_F(ControlsTest, ALatchedCustomButtonLooksLatched) {
+  ICustomButton free(16026, canvas.get(), canvas.get()), latched(16027, canvas.get(), canvas.get());
+  for (ICustomButton* button : {&free, &latched}) {
+    button->enableLatching();
+    button->setText("M").setMinimumSize(ISize(20, 20));
+    button->setBackgroundColor(IColor::red()).setForegroundColor(IColor::white());
+  }
+  latched.latch();
+  canvas->addToCell(&free, 2, 2).addToCell(&latched, 4, 2);
+  uitest::pumpUntilIdle();
+  uitest::savePicture(*canvas, "latched_button.png");
+  const IColor a = uitest::pixelAt(free, IPoint(5, 10)), b = uitest::pixelAt(latched, IPoint(5, 10));
+  EXPECT_GT(std::abs(a.redMix() - b.redMix()) + std::abs(a.greenMix() - b.greenMix()) + std::abs(a.blueMix() - b.blueMix()), 80);
+}
+
+TEST_F(ControlsTest, ToolBarIsTheGreyItsBitmapsAreDrawnOn) {
+  IToolBar bar(15250, frame.get());
+  IToolBarButton play(15251, &bar, &bar);
+  bar.addAsLast(&play, true);
+  uitest::pumpUntilIdle();
+  uitest::savePicture(*frame, "tool_bar.png");
+  EXPECT_EQ(uitest::pixelAt(play, IPoint(play.size().width() / 2, 2)), uitest::pixelAt(bar, IPoint(bar.size().width() - 3, 3)));
+  EXPECT_EQ(uitest::pixelAt(bar, IPoint(bar.size().width() - 3, 3)), IColor::paleGray());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "UiTestApplication.h"
 
+#include "platform/ui/IControls.h"
 #include "platform/ui/IGraphics.h"
+#include "platform/ui/IHandlers.h"
 #include "platform/ui/TestSeam.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +122,52 @@ TEST_F(GraphicsTest, AWorkerDrawsWhileTheWindowThreadCopiesAndSwapsTheBitmap) {
   GpiDeleteBitmap(last);
   GpiDestroyPS(ps);
   DevCloseDC(dc);
+}
+
+// The waveform's render job marks its view for repainting from a worker; the
+// paints come on the window thread.
+class CountingView : public IStaticText, public IPaintHandler {
+ public:
+  CountingView() : IStaticText(16302, nullptr, nullptr, IRectangle(IPoint(0, 0), ISize(200, 100))) { handleEventsFor(this); }
+  ~CountingView() override { stopHandlingEventsFor(this); }
+  int paints = 0;
+  bool offThread = false;
+  std::thread::id windowThread = std::this_thread::get_id();
+
+ protected:
+  bool paintWindow(IPaintEvent& event) override {
+    ++paints;
+    offThread = offThread || std::this_thread::get_id() != windowThread;
+    event.clearBackground(IColor::green());
+    return true;
+  }
+};
+
+TEST_F(GraphicsTest, AWorkerMayMarkAWindowForRepainting) {
+  CountingView view;
+  view.show();
+  uitest::pumpUntilIdle();
+  view.paints = 0;
+  std::atomic<bool> stop{false};
+  std::thread worker([&] {
+    for (int round = 0; round < 2000 && !stop.load(); ++round) {
+      if (round % 2) view.invalidate();
+      else view.invalidate(IRectangle(0, 0, 50, 50));
+    }
+  });
+  // The window thread keeps painting and resizing meanwhile.
+  for (int i = 0; i < 50; ++i) {
+    view.sizeTo(ISize(200 + i % 7, 100));
+    uitest::pumpUntilIdle();
+  }
+  stop = true;
+  worker.join();
+  view.paints = 0;
+  std::thread([&] { view.invalidate(); }).join();
+  EXPECT_EQ(view.paints, 0);  // never painted at once
+  EXPECT_TRUE(uitest::pumpUntil([&] { return view.paints > 0; }));
+  EXPECT_FALSE(view.offThread);
+  EXPECT_EQ(uitest::pixelAt(view, IPoint(10, 10)), IColor::green());
 }
 
 TEST_F(GraphicsTest, ResourceBitmapsHaveTheirSizes) {
