@@ -64,8 +64,12 @@ TEST(MmioFormats, ListsTheLibraryFormatsAsAudioWithUsualExtensions) {
     EXPECT_EQ(static_cast<uint32_t>(length), f.ulNameLength);
     EXPECT_EQ(std::strlen(name), static_cast<size_t>(length));
   }
-  for (const char* wanted : {"wav", "aiff", "au", "flac", "mp3", "oga"})
-    EXPECT_NE(std::find(extensions.begin(), extensions.end(), wanted), extensions.end()) << wanted;
+  // The extensions users' files carry, each once.
+  for (const char* wanted : {"wav", "aiff", "aif", "au", "snd", "flac", "mp3", "ogg"})
+    EXPECT_EQ(std::count(extensions.begin(), extensions.end(), wanted), 1) << wanted;
+  std::vector<std::string> sorted = extensions;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "an extension twice";
   EXPECT_EQ(std::find(extensions.begin(), extensions.end(), "m1a"), extensions.end());
 }
 
@@ -132,6 +136,9 @@ INSTANTIATE_TEST_SUITE_P(Files, MmioIdentify, ::testing::Values(
     IdentifyCase {"wav_named.flac", SF_FORMAT_WAV | SF_FORMAT_PCM_16, SF_FORMAT_WAV},
     IdentifyCase {"aiff_without_extension", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, SF_FORMAT_AIFF},
     IdentifyCase {"mpeg_named.dat", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, SF_FORMAT_MPEG},
+    // Formats listed under no extension of their own still identify.
+    IdentifyCase {"wavex.wav", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, SF_FORMAT_WAVEX},
+    IdentifyCase {"mat5.mat", SF_FORMAT_MAT5 | SF_FORMAT_PCM_16, SF_FORMAT_MAT5},
     IdentifyCase {"text.wav", 0, 0},
     IdentifyCase {"text.au", 0, 0},
     IdentifyCase {"text.raw", 0, 0}));
