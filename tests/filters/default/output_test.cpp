@@ -21,6 +21,10 @@ std::vector<uint8_t> pcmFormat(uint16_t channels, uint32_t rate, uint16_t bits) 
   return fmt;
 }
 
+size_t le32(const std::vector<uint8_t>& bytes, size_t at) {
+  return bytes[at] | (size_t {bytes[at + 1]} << 8) | (size_t {bytes[at + 2]} << 16) | (size_t {bytes[at + 3]} << 24);
+}
+
 NATIVEDATA chunk(std::vector<uint8_t>& data, const char* listType = "WAVE", const char* type = "fmt ") {
   NATIVEDATA nd {};
   nd.hData = data.data();
@@ -83,11 +87,19 @@ TEST_P(DefaultFilterRecording, RecordedFileReadsBackAfterEveryWrite) {
       ASSERT_EQ(samples[i], expected) << "sample " << i;
     }
     f.closeFilterInput(in.handle);
+    // Both sizes are right at every moment, not only the one readers use.
+    const auto bytes = fixtures::readBytes(path);
+    ASSERT_GE(bytes.size(), 44u);
+    EXPECT_EQ(le32(bytes, 4), 36 + written) << "RIFF size after " << written << " bytes";
+    EXPECT_EQ(le32(bytes, 40), written) << "data size after " << written << " bytes";
   }
   EXPECT_EQ(f.closeFilterInput(place), 0);
 
   const auto file = fixtures::readBytes(path);
   EXPECT_EQ(file.size(), 44 + c.bytes + (c.bytes & 1));
+  // The pad byte of an odd data chunk counts in the RIFF size only.
+  EXPECT_EQ(le32(file, 4), 36 + c.bytes + (c.bytes & 1));
+  EXPECT_EQ(le32(file, 40), c.bytes);
   EXPECT_EQ(std::vector<uint8_t>(file.begin() + 44, file.begin() + 44 + static_cast<long>(c.bytes)), data);
   const auto contents = fixtures::readWithSndfile(path);
   ASSERT_TRUE(contents.ok);
