@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,28 @@ TEST(DefaultFilterOutput, CreateFailsWhenTheFileCannotBeMade) {
   void* place = reinterpret_cast<void*>(0x1234);
   EXPECT_EQ(f.create(&place, dir.path("missing/1.tmp").c_str()), -1);
   EXPECT_EQ(place, reinterpret_cast<void*>(0x1234));
+  // A dangling link is no way to a new file: its target is never made.
+  std::filesystem::create_symlink(dir.path("elsewhere.wav"), dir.path("2.tmp"));
+  EXPECT_EQ(f.create(&place, dir.path("2.tmp").c_str()), -1);
+  EXPECT_EQ(place, reinterpret_cast<void*>(0x1234));
+  EXPECT_FALSE(std::filesystem::exists(dir.path("elsewhere.wav")));
+}
+
+// A target the user chose may be a file that exists, even behind a link.
+TEST(DefaultFilterOutput, CreateEmptiesAnExistingFileAlsoBehindALink) {
+  const FilterModule& f = defaultFilter();
+  TempDir dir;
+  for (const char* name : {"chosen.wav", "link.wav"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(fixtures::writeBytes(dir.path("chosen.wav"), {1, 2, 3, 4, 5}));
+    if (!std::filesystem::is_symlink(dir.path("link.wav")))
+      std::filesystem::create_symlink(dir.path("chosen.wav"), dir.path("link.wav"));
+    void* place = nullptr;
+    ASSERT_EQ(f.create(&place, dir.path(name).c_str()), 0);
+    EXPECT_EQ(f.writeFilterOutput(place, "ab", 2), 0);
+    EXPECT_EQ(f.closeFilterInput(place), 0);
+    EXPECT_EQ(fixtures::readBytes(dir.path("chosen.wav")), (std::vector<uint8_t> {'a', 'b'}));
+  }
 }
 
 TEST(DefaultFilterOutput, ReadHandlesTakeNoOutput) {
