@@ -202,12 +202,18 @@ int AudioFile::read(HandlePlace place, short* buffer, long count) {
   return readInput(*place, buffer, static_cast<std::int32_t>(count));
 }
 
+// The engine makes the temporary file itself, new and never through a
+// link, before the filter opens it: a filter's create may follow a link
+// or write over a file, which is right for a target the user chose but
+// not for a name in a shared temporary folder.
 int AudioFile::createForWrite() {
-  fileName_ = tempFileName();
+  const bool made = createTempFile(fileName_);
   newMainPlace();
+  if (!made) return -1;
   auto create = reinterpret_cast<create_t>(cached(createEntry));
-  if (!create) return -1;
-  return create(mainHandle_, fileName_.c_str());
+  const int result = create ? create(mainHandle_, fileName_.c_str()) : -1;
+  if (result != 0) os::deleteFile(fileName_);
+  return result;
 }
 
 int AudioFile::write(const char* buffer, long bytes) {

@@ -218,13 +218,36 @@ void AudioSource::restartStream() {
   rawIndex_ = kChunkUsedUp;
 }
 
+// A stream started at silence rings at a position past the start (a click
+// at every Play from the middle); started at the old position's history it
+// would let old samples through. The filter's reach of samples just before
+// the new position makes the stream sound as if it had played up to there.
+void AudioSource::loadHistory(AudioFile* file, std::uint32_t position) {
+  if (copied_ || !resampler_ || channels_ < 1) return;
+  const long frames = std::min<long>({resampler_->inputOffset(), static_cast<long>(position / channels_),
+                                      kChunkSamples / channels_});
+  if (frames <= 0) return;
+  const long samples = frames * channels_;
+  file->seek(clone_, position - static_cast<std::uint32_t>(samples));
+  // The chunk buffer is free: the next fill reads a new chunk into it.
+  if (file->read(clone_, raw_.get(), samples) != samples) return;
+  const std::int16_t* history = raw_.get();
+  if (channels_ > 1) {
+    for (int c = 0; c < channels_; ++c)
+      for (long f = 0; f < frames; ++f) split_[c * frames + f] = raw_[f * channels_ + c];
+    history = split_.get();
+  }
+  resampler_->restart(history, static_cast<int>(frames));
+}
+
 int AudioSource::seek(std::uint32_t position) {
   os::CritSecGuard guard;
   AudioFile* file = this->file();
   if (!file) return -1;
   start_ = position;
-  file->seek(clone_, position);
   restartStream();
+  loadHistory(file, position);
+  file->seek(clone_, position);
   samplesRead_ = position == 0 ? 0 : position - 1;
   return 0;
 }

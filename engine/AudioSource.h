@@ -161,6 +161,9 @@ class AudioSource {
   void resetValues();
   void unbind(AudioFile* file, HandlePlace place);
   void restartStream();  // the ring emptied, the next fill reads a new chunk
+  // Gives the converter the frames just before `position` as its history;
+  // leaves the clone anywhere (the caller seeks it).
+  void loadHistory(AudioFile* file, std::uint32_t position);
   void convert();
   bool pushConverted();  // false when the play limit is reached
 

@@ -219,6 +219,16 @@ void Resampler::restart() {
   filled = 0;
 }
 
+void Resampler::restart(const std::int16_t* history, int frames) {
+  restart();
+  if (!history || frames <= 0 || xoff <= 0 || static_cast<int>(inBuffers.size()) != channels) return;
+  // The first run starts at instant xoff: what lies before it is the history.
+  const int n = std::min(frames, xoff);
+  for (int c = 0; c < channels; ++c)
+    std::memcpy(inBuffers[c].data() + xoff - n, history + static_cast<std::size_t>(c) * frames + frames - n,
+                n * sizeof(std::int16_t));
+}
+
 void Resampler::plan() {
   if (linearOnly) {
     method = Plan::Linear;

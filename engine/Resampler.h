@@ -41,6 +41,12 @@ class Resampler {
   // Starts the stream again with the same set-up, as if setup had just run:
   // nothing of the input so far is kept. Allocates nothing.
   void restart();
+  // The same, but the new stream is preceded by `frames` samples per
+  // channel of history (block c at history + c * frames) instead of
+  // silence: the last inputOffset() of them, silence before any fewer.
+  // A stream that goes on from the middle of a file then converts as if it
+  // had run from the start. Allocates nothing.
+  void restart(const std::int16_t* history, int frames);
 
   void freeBuffers();
   // Frees the buffers and the resampler, which must come from new.

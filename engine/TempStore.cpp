@@ -1,6 +1,7 @@
 #include "engine/TempStore.h"
 
 #include "engine/AudioFile.h"
+#include "platform/os/ErrorCodes.h"
 #include "platform/os/Files.h"
 
 #include <algorithm>
@@ -8,13 +9,33 @@
 #include <ctime>
 #include <vector>
 
-std::string tempFileName() {
+namespace {
+
+std::string tempFolderPrefix() {
   const char* folder = std::getenv("TMPDIR");
   if (!folder) folder = std::getenv("TMP");
-  const std::string prefix = (folder ? std::string(folder) : os::currentDirectory()) + "/";
+  return (folder ? std::string(folder) : os::currentDirectory()) + "/";
+}
+
+}  // namespace
+
+std::string tempFileName() {
+  const std::string prefix = tempFolderPrefix();
   for (unsigned long n = 1;; ++n) {
     std::string name = prefix + std::to_string(n) + ".tmp";
-    if (!os::fileExists(name)) return name;
+    if (!os::nameTaken(name)) return name;
+  }
+}
+
+bool createTempFile(std::string& name, std::FILE** stream) {
+  const std::string prefix = tempFolderPrefix();
+  for (unsigned long n = 1;; ++n) {
+    name = prefix + std::to_string(n) + ".tmp";
+    if (os::nameTaken(name)) continue;
+    const int result = os::createNewFile(name, stream);
+    // Taken between the look and the create: the next number.
+    if (result == os::ErrorFileExists) continue;
+    return result == os::NoError;
   }
 }
 
@@ -27,9 +48,7 @@ double driveFreeBytes(const std::string& path) {
   return bytes < 0 ? -1.0 : static_cast<double>(bytes);
 }
 
-TempStore::TempStore() : name_(tempFileName()) {
-  file_ = std::fopen(name_.c_str(), "wb+");
-}
+TempStore::TempStore() { createTempFile(name_, &file_); }
 
 TempStore::~TempStore() {
   if (!file_) return;

@@ -13,10 +13,18 @@ class AudioFile;
 // The first free temporary file name: "<folder>/<n>.tmp" with the folder
 // from TMPDIR, else TMP, used unchanged (a trailing "/" gives "//"); with
 // neither, the current directory and "/<n>.tmp". n counts from 1 and a
-// name is free while no file of that name exists, so two calls with no file
-// made in between give the same name. No length limit: a name too long for
+// name is free while nothing goes by it (a symbolic link, even a dangling
+// one, takes it), so two calls with no file made in between give the same name. No length limit: a name too long for
 // the system simply cannot be created, and the caller's create fails.
 std::string tempFileName();
+
+// Creates the first free temporary file: "<folder>/<n>.tmp" as above, made
+// new and never through a symbolic link, so a name taken meanwhile, or a
+// link at a free number (even one pointing nowhere), moves on to the next
+// number. `name` receives the name made, or the one whose creation failed
+// (the folder does not exist, say); false then. With `stream`, the file
+// stays open for update there.
+bool createTempFile(std::string& name, std::FILE** stream = nullptr);
 
 // The letter "A".."Z" of drive 1..26; '\0' for any other number.
 char driveLetter(int drive);
@@ -27,7 +35,7 @@ char driveLetter(int drive);
 double driveFreeBytes(const std::string& path);
 
 // A raw file of 16-bit samples under the first free temporary name, created
-// empty and opened for update; closed and deleted with the object. One
+// empty and opened for update (as createTempFile makes it); closed and deleted with the object. One
 // process-wide instance holds that name for the whole run (processTempStore).
 class TempStore {
  public:

@@ -23,6 +23,7 @@
 #include <ctime>
 #include <sndfile.h>
 #include <filesystem>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -99,6 +100,21 @@ int main(int argc, char** argv) {
   if (out.empty()) return usage("no --out file");
   if (inputs.empty() || inputs.size() > StreamTable::kSlots) return usage("give 1 to 32 input files");
   if (!hasFilterFiles()) return usage("no *.fil filter in the current directory (run from the run folder)");
+  {
+    // The capture writes nothing and says nothing when it cannot make the
+    // file, so the folder is checked before any mixing.
+    const std::filesystem::path folder = std::filesystem::path(out).parent_path();
+    const std::string shown = folder.empty() ? "." : folder.string();
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder.empty() ? "." : folder, error)) {
+      std::fprintf(stderr, "mix_files: cannot write %s: the folder %s does not exist\n", out.c_str(), shown.c_str());
+      return 1;
+    }
+    if (access(shown.c_str(), W_OK) != 0) {
+      std::fprintf(stderr, "mix_files: cannot write %s: %s: %s\n", out.c_str(), shown.c_str(), std::strerror(errno));
+      return 1;
+    }
+  }
 
   FilterManager filters;
   filters.discoverFilters(nullptr);
@@ -158,9 +174,15 @@ int main(int argc, char** argv) {
     SF_INFO info{};
     SNDFILE* mix = sf_open(out.c_str(), SFM_READ, &info);
     const double audioSeconds = mix && info.samplerate > 0 ? static_cast<double>(info.frames) / info.samplerate : 0.0;
+    const bool written = mix != nullptr;
     if (mix) sf_close(mix);
-    std::printf("tracks: %zu audio-seconds: %.3f cpu-seconds: %.3f realtime-factor: %.1f\n", inputs.size(),
-                audioSeconds, cpu, cpu > 0 ? audioSeconds / cpu : 0.0);
+    if (!written) {
+      std::fprintf(stderr, "mix_files: no mix was written to %s: %s\n", out.c_str(), sf_strerror(nullptr));
+      status = 1;
+    }
+    if (written)
+      std::printf("tracks: %zu audio-seconds: %.3f cpu-seconds: %.3f realtime-factor: %.1f\n", inputs.size(),
+                  audioSeconds, cpu, cpu > 0 ? audioSeconds / cpu : 0.0);
   }
   engine.shutdown();
   for (int slot : slots) table->releaseFile(slot);

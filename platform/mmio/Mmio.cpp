@@ -136,7 +136,9 @@ HMMIO mmioOpen(const char* pszFileName, MMIOINFO* pmmioinfo, uint32_t ulOpenFlag
   uint32_t error = MMIOERR_INVALID_PARAMETER;
   std::shared_ptr<mmio::MmioStream> stream;
   if (ulOpenFlags == MMIO_READ) {
-    stream = mmio::SoundReader::open(pszFileName, &error);
+    auto reader = mmio::SoundReader::open(pszFileName, &error);
+    if (reader) reader->settleLength();
+    stream = std::move(reader);
   } else if ((ulOpenFlags & ~MMIO_CREATE) == MMIO_WRITE) {
     stream = mmio::RawWriter::open(pszFileName, (ulOpenFlags & MMIO_CREATE) != 0, &error);
   }

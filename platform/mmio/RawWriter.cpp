@@ -9,8 +9,11 @@ namespace mmio {
 
 std::unique_ptr<RawWriter> RawWriter::open(const char* path, bool create, uint32_t* error) {
   *error = MMIO_SUCCESS;
-  const int flags = O_WRONLY | O_CLOEXEC | (create ? O_CREAT | O_TRUNC : 0);
-  const int fd = ::open(path, flags, 0666);
+  // A new file is never made through a symbolic link: a dangling link
+  // would create its target wherever it points. An existing file is
+  // written even through a link, as the caller chose it.
+  int fd = ::open(path, O_WRONLY | O_CLOEXEC | (create ? O_CREAT | O_TRUNC | O_NOFOLLOW : 0), 0666);
+  if (fd < 0 && create && errno == ELOOP) fd = ::open(path, O_WRONLY | O_CLOEXEC | O_TRUNC);
   if (fd < 0) {
     *error = MMIOERR_CANNOT_OPEN;
     return nullptr;

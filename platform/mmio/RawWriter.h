@@ -10,7 +10,8 @@ namespace mmio {
 // A file written byte for byte, for callers that lay out their own format.
 class RawWriter final : public MmioStream {
 public:
-  // `create` makes the file or empties an existing one; nullptr with *error set.
+  // `create` makes the file or empties an existing one (through a symbolic
+  // link only when its target exists); nullptr with *error set.
   static std::unique_ptr<RawWriter> open(const char* path, bool create, uint32_t* error);
   ~RawWriter() override;
 

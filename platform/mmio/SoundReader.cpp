@@ -156,6 +156,38 @@ int64_t SoundReader::skipFrames(int64_t frames) {
   return done;
 }
 
+bool SoundReader::frameReads(int64_t frame) {
+  if (!file_ || sf_seek(file_, frame, SEEK_SET) != frame) return false;
+  return skipFrames(1) == 1;
+}
+
+void SoundReader::settleLength() {
+  const int64_t claimed = totalBytes_ / frameBytes_;
+  if (claimed == 0) return;
+  int64_t frames = claimed;
+  if (!frameReads(claimed - 1)) {
+    // The real end lies between the first frame and the claimed last one:
+    // halve the range by seeks, a few dozen even for a claim of 2^36.
+    int64_t readable = 0;           // frames [0, readable) are known to read
+    int64_t unreadable = claimed - 1;
+    while (readable < unreadable) {
+      const int64_t middle = readable + (unreadable - readable) / 2;
+      if (frameReads(middle)) readable = middle + 1;
+      else unreadable = middle;
+    }
+    frames = readable;
+    if (frames == 0) {
+      // A stream that seeks nowhere may still decode: count it from the start.
+      frames = reopen() ? skipFrames(claimed) : 0;
+    }
+  }
+  totalBytes_ = frames * frameBytes_;
+  // A fresh decoder, not a seek to 0: an MP3 decoder sought back to the
+  // start decodes its first frames a little differently than from the open.
+  reopen();
+  position_ = 0;
+}
+
 int64_t SoundReader::decode(int64_t frames, char* out) {
   if (!file_) return 0;
   int64_t done = 0;

@@ -18,6 +18,12 @@ public:
   // Opens `path` by content (never by its name) and checks that its values
   // make sense; nullptr with *error set (MMIOERR_*) otherwise.
   static std::unique_ptr<SoundReader> open(const char* path, uint32_t* error);
+
+  // Makes the presented length the one that really reads: a frame count
+  // from a compressed stream's header (or a damaged one) may claim frames
+  // that are not there. Checks the claimed last frame and, when it does not
+  // read, searches for the real end; leaves the reader at the start.
+  void settleLength();
   ~SoundReader() override;
 
   SoundReader(const SoundReader&) = delete;
@@ -41,6 +47,8 @@ private:
   bool reopen();
   // Decodes and drops up to `frames` frames; the frames dropped.
   int64_t skipFrames(int64_t frames);
+  // Whether the frame `frame` can be sought and decoded.
+  bool frameReads(int64_t frame);
 
   sf_private_tag* file_;  // null after a failed reopen
   int fd_;

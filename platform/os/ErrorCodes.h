@@ -10,6 +10,7 @@ enum : int {
   ErrorAccessDenied = 5,
   ErrorInvalidHandle = 6,
   ErrorNotEnoughMemory = 8,
+  ErrorFileExists = 80,
   ErrorInvalidParameter = 87,
   ErrorBadFormat = 193,
   ErrorProcNotFound = 127,

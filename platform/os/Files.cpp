@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <memory>
 #include <mutex>
@@ -46,6 +47,41 @@ std::int64_t fileSize(const std::string& path) {
 bool fileExists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
+}
+
+bool nameTaken(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+int createNewFile(const std::string& path, std::FILE** stream) {
+  if (stream) *stream = nullptr;
+  // O_EXCL refuses any link at the name, dangling or not; O_NOFOLLOW says so twice.
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    switch (errno) {
+      case EEXIST:
+      case ELOOP: return ErrorFileExists;
+      case ENOENT:
+      case ENOTDIR: return ErrorFileNotFound;
+      case EACCES:
+      case EPERM:
+      case EROFS: return ErrorAccessDenied;
+      default: return errno;
+    }
+  }
+  if (!stream) {
+    close(fd);
+    return NoError;
+  }
+  *stream = fdopen(fd, "w+b");
+  if (!*stream) {
+    const int error = errno;
+    close(fd);
+    unlink(path.c_str());
+    return error == ENOMEM ? ErrorNotEnoughMemory : error;
+  }
+  return NoError;
 }
 
 int deleteFile(const std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +18,15 @@ std::string currentDirectory();
 // Size of a file in bytes, or -1 when it cannot be read.
 std::int64_t fileSize(const std::string& path);
 bool fileExists(const std::string& path);
+// Whether anything goes by this name: a file, a folder, or a symbolic
+// link, even one whose target does not exist.
+bool nameTaken(const std::string& path);
+
+// Creates a new, empty file, never through a symbolic link and never over
+// anything that goes by that name already: NoError, ErrorFileExists when
+// the name is taken (a dangling link included), or another error code.
+// With `stream`, the file is left open for update ("w+b") there.
+int createNewFile(const std::string& path, std::FILE** stream = nullptr);
 
 // 0, or an error code (ErrorFileNotFound, ErrorAccessDenied, ...).
 int deleteFile(const std::string& path);

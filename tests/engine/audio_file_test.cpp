@@ -312,6 +312,14 @@ TEST_F(AudioFileTest, CreateForWriteMakesTheNextTemporaryFileAndWritesThroughThe
   EXPECT_EQ(file.deleteFile(), os::NoError);
   EXPECT_FALSE(std::filesystem::exists(folder / "2.tmp"));
 
+  // A dangling link at the free number takes it and is never followed.
+  std::filesystem::create_symlink(folder / "victim", folder / "2.tmp");
+  EXPECT_EQ(file.createForWrite(), 0);
+  EXPECT_EQ(file.fileName(), folder / "3.tmp");
+  EXPECT_EQ(file.close(), 0);
+  EXPECT_FALSE(std::filesystem::exists(folder / "victim"));
+  EXPECT_EQ(file.deleteFile(), os::NoError);
+
   // A folder that does not exist: the filter cannot create the file.
   setenv("TMPDIR", (folder / "none").c_str(), 1);
   EXPECT_EQ(file.createForWrite(), -1);

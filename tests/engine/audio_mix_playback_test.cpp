@@ -6,10 +6,10 @@
 #include "engine/AudioMix.h"
 #include "engine/RecordingFormat.h"
 #include "engine/AudioSource.h"
-#include "engine/Resampler.h"
 #include "engine/SharedProfile.h"
 #include "engine/StreamTable.h"
 #include "engine_audio_support.h"
+#include "resampler_reference.h"
 #include "tests/platform/mmio/AudioFixtures.h"
 
 #include "platform/os/Files.h"
@@ -34,24 +34,23 @@ namespace {
 constexpr int kOutputRate = 44100;
 
 // What the source plays of a file: the samples themselves at the output
-// rate, else what one converter fed the whole file per channel makes.
+// rate, else the tests' own reference converter's output for each channel
+// of the whole file (never the engine's converter, so that a fault in it
+// cannot hide in the expectation).
 std::vector<short> convertedStream(const std::vector<short>& interleaved, int channels, long rate,
                                    int largeFilter, int linearOnly) {
   if (rate == kOutputRate) return interleaved;
-  const int frames = static_cast<int>(interleaved.size()) / channels;
-  std::vector<short> blocks(interleaved.size());
-  for (int c = 0; c < channels; ++c)
-    for (int f = 0; f < frames; ++f) blocks[c * frames + f] = interleaved[f * channels + c];
-  const int capacity = static_cast<int>(static_cast<long long>(frames) * kOutputRate / rate) + 100;
-  std::vector<short> out(static_cast<std::size_t>(capacity) * channels);
-  Resampler resampler;
-  resampler.init(largeFilter, linearOnly, 0);
-  resampler.setup(static_cast<double>(kOutputRate) / rate, channels, 1.0);
-  int taken = frames;
-  const int made = resampler.run(taken, capacity, blocks.data(), out.data());
+  const std::size_t frames = interleaved.size() / static_cast<std::size_t>(channels);
+  std::vector<std::vector<std::int16_t>> converted;
+  for (int c = 0; c < channels; ++c) {
+    std::vector<std::int16_t> channel(frames);
+    for (std::size_t f = 0; f < frames; ++f) channel[f] = interleaved[f * channels + c];
+    converted.push_back(reference::convert(channel, static_cast<double>(kOutputRate) / rate,
+                                           reference::Method{largeFilter, linearOnly, 0}));
+  }
   std::vector<short> result;
-  for (int f = 0; f < made; ++f)
-    for (int c = 0; c < channels; ++c) result.push_back(out[c * capacity + f]);
+  for (std::size_t f = 0; f < converted[0].size(); ++f)
+    for (int c = 0; c < channels; ++c) result.push_back(converted[c][f]);
   return result;
 }
 

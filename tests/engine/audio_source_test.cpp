@@ -1,6 +1,7 @@
 #include "engine/AudioSource.h"
 #include "engine/Resampler.h"
 #include "platform/os/CriticalSection.h"
+#include "tests/engine/resampler_reference.h"
 #include "tests/engine/source_fixtures.h"
 #include "tests/platform/mmio/AudioFixtures.h"
 
@@ -477,6 +478,72 @@ TEST_P(ConvertedStreamTest, ARingFullAtTheEndOfAConvertedPieceLosesNothing) {
   }
   expectExpected(played);
 }
+
+// A converted stream started anywhere sounds as the whole file's stream
+// does from there: the converter starts with the samples before the new
+// position as its history, silence only before the file's start. So a
+// constant signal stays constant across a seek, with no filter ring.
+struct SeekMethod {
+  const char* name;
+  int largeFilter;
+  int linearOnly;
+};
+
+class ConvertedSeekTest : public ::testing::TestWithParam<std::tuple<SeekMethod, int>> {};
+
+TEST_P(ConvertedSeekTest, AfterASeekTheStreamGoesOnAsTheWholeFilesStream) {
+  const auto& [method, channels] = GetParam();
+  AudioSource::setOutputRate(44100);
+  os::ModuleHandle module = nullptr;
+  ASSERT_EQ(os::loadModule(ORVELLA_RUN_DIR "/default.fil", &module), 0);
+  fixtures::TempDir dir;
+  const std::size_t frames = 3 * AudioSource::kChunkSamples / channels;
+  for (const bool constant : {true, false}) {
+    // At 22,050 Hz every output instant after a seek falls where one of the
+    // whole stream's does: output j after frame p is output 2p + j.
+    const std::vector<short> signal =
+        constant ? std::vector<short>(frames * channels, 18000) : fixtures::testSignal(frames, channels);
+    const std::string path = dir.path(constant ? "constant.wav" : "signal.wav");
+    ASSERT_TRUE(fixtures::writeSound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, channels, 22050, signal));
+    std::vector<std::vector<std::int16_t>> whole;
+    for (int c = 0; c < channels; ++c) {
+      std::vector<std::int16_t> channel(frames);
+      for (std::size_t f = 0; f < frames; ++f) channel[f] = signal[f * channels + c];
+      whole.push_back(reference::convert(channel, 2.0, reference::Method{method.largeFilter, method.linearOnly, 0}));
+    }
+    AudioFile file(module);
+    ASSERT_EQ(file.open(path), 0);
+    AudioSource source;
+    source.bind(&file, method.largeFilter, method.linearOnly, 0);
+    source.play();
+    take(source, 5000);
+    // Mid-file, then so near the start that part of the history is silence;
+    // play starts again at the position sought.
+    for (const std::uint32_t frame : {20000u / channels, 3u}) {
+      SCOPED_TRACE(std::string(constant ? "constant" : "signal") + ", from frame " + std::to_string(frame));
+      ASSERT_EQ(source.seek(frame * channels), 0);
+      source.play();
+      const std::vector<short> played = take(source, 12000);
+      ASSERT_EQ(played.size(), 12000u);
+      for (std::size_t i = 0; i < played.size(); ++i) {
+        const std::size_t k = 2 * frame + i / channels;
+        ASSERT_LT(k, whole[0].size());
+        ASSERT_EQ(played[i], whole[i % channels][k]) << "output " << i / channels << " channel " << i % channels;
+      }
+    }
+    source.reset();
+  }
+  os::freeModule(module);
+}
+
+const SeekMethod kSeekMethods[] = {{"small", 0, 0}, {"large", 1, 0}, {"linear", 0, 1}};
+
+INSTANTIATE_TEST_SUITE_P(Filters, ConvertedSeekTest,
+                         ::testing::Combine(::testing::ValuesIn(kSeekMethods), ::testing::Values(1, 2)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::to_string(std::get<1>(info.param)) + "ch";
+                         });
 
 std::string streamName(const ::testing::TestParamInfo<StreamCase>& info) {
   return std::to_string(std::get<0>(info.param)) + "Hz_" + std::to_string(std::get<1>(info.param)) + "ch_" +

@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -129,6 +130,26 @@ TEST_F(FilterManagerTest, TheFirstModuleThatUnderstandsAFileWins) {
   EXPECT_EQ(manager.currentFile, wav);
   EXPECT_EQ(manager.currentModule, manager.modules[0]);
   EXPECT_TRUE(script.messageBoxes().empty());
+}
+
+// An identification that answers anything but 1 is no yes, even when it
+// is not 0: the next filter is asked, and with none left the file is refused.
+TEST_F(FilterManagerTest, OnlyTheAnswer1CountsAsUnderstood) {
+  install({{ENGINE_TF_YES2, "a_yes2.fil"}, {ENGINE_TF_WAVSND, "b_wavsnd.fil"}});
+  manager.discoverFilters(&owner);
+  ASSERT_EQ(manager.modules.size(), 2u);
+  const std::string wav = folder.write("song.wav", "TFIL 44100 16 2 4096 1000\n");
+  EXPECT_EQ(manager.identifyFile(&owner, wav), 0);
+  EXPECT_EQ(manager.currentModule, manager.modules[1]);
+
+  FilterManager alone;
+  std::filesystem::remove(folder / "b_wavsnd.fil");
+  alone.discoverFilters(&owner);
+  ASSERT_EQ(alone.modules.size(), 1u);
+  EXPECT_EQ(alone.identifyFile(&owner, wav), -1);
+  EXPECT_TRUE(alone.currentFile.empty());
+  ASSERT_EQ(script.messageBoxes().size(), 1u);
+  EXPECT_EQ(script.messageBoxes()[0].text, message113);
 }
 
 TEST_F(FilterManagerTest, AFileNoFilterUnderstandsShowsMessage113AndChangesNothing) {

@@ -118,6 +118,30 @@ TEST(TempStore, HoldsAnEmptyFileUntilItGoes) {
   EXPECT_EQ(tempFileName(), folder / "1.tmp");
 }
 
+// A link at a free number, even one pointing nowhere, takes that number:
+// it is never followed, so its target is never made.
+TEST(TempStore, LinksInTheTemporaryFolderAreNeverFollowed) {
+  ScratchFolder folder;
+  EnvironmentValue tmpdir("TMPDIR", folder.path());
+  fs::create_symlink(folder / "victim", folder / "1.tmp");
+  EXPECT_EQ(tempFileName(), folder / "2.tmp");
+  {
+    TempStore store;
+    EXPECT_EQ(store.name(), folder / "2.tmp");
+    ASSERT_TRUE(store.isOpen());
+    const short sample = 7;
+    EXPECT_EQ(store.write(&sample, 1), 1);
+    std::string made;
+    ASSERT_TRUE(createTempFile(made));
+    EXPECT_EQ(made, folder / "3.tmp");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(made)));
+    EXPECT_EQ(fs::file_size(made), 0u);
+  }
+  EXPECT_FALSE(fs::exists(folder / "victim"));
+  EXPECT_TRUE(fs::is_symlink(folder / "1.tmp"));
+  EXPECT_FALSE(fs::exists(folder / "2.tmp"));
+}
+
 TEST(TempStore, WithoutAFileItReadsAndWritesNothingAndDeletesNothing) {
   ScratchFolder folder;
   EnvironmentValue tmpdir("TMPDIR", folder / "none");

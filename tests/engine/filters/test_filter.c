@@ -5,6 +5,7 @@
  *   TEST_MAGIC     the first bytes of the files it understands (default "TFIL")
  *   TEST_RESULT    what its list query returns (default 1024)
  *   TEST_CLAIM     the count its list query reports, when set (a lying filter)
+ *   TEST_YES       what its identification answers for a file it understands (default 1)
  *   TEST_BARE      exports understandsFileFormat alone
  *   TEST_MINIMAL   exports no rew, seek, clone, debug, create, writeFilterOutput
  *
@@ -29,6 +30,9 @@
 #ifndef TEST_RESULT
 #define TEST_RESULT 1024
 #endif
+#ifndef TEST_YES
+#define TEST_YES 1
+#endif
 
 uint32_t understandsFileFormat(const char* filename) {
   char head[sizeof TEST_MAGIC] = {0};
@@ -36,7 +40,7 @@ uint32_t understandsFileFormat(const char* filename) {
   if (!file) return 0;
   size_t got = fread(head, 1, sizeof TEST_MAGIC - 1, file);
   fclose(file);
-  return got == sizeof TEST_MAGIC - 1 && memcmp(head, TEST_MAGIC, got) == 0;
+  return got == sizeof TEST_MAGIC - 1 && memcmp(head, TEST_MAGIC, got) == 0 ? TEST_YES : 0;
 }
 
 #ifndef TEST_BARE

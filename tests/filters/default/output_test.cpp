@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ std::vector<uint8_t> pcmFormat(uint16_t channels, uint32_t rate, uint16_t bits) 
   for (uint32_t v : {rate, avg}) fmt.insert(fmt.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
   for (uint32_t v : {blockAlign, uint32_t {bits}}) fmt.insert(fmt.end(), {uint8_t(v), uint8_t(v >> 8)});
   return fmt;
+}
+
+size_t le32(const std::vector<uint8_t>& bytes, size_t at) {
+  return bytes[at] | (size_t {bytes[at + 1]} << 8) | (size_t {bytes[at + 2]} << 16) | (size_t {bytes[at + 3]} << 24);
 }
 
 NATIVEDATA chunk(std::vector<uint8_t>& data, const char* listType = "WAVE", const char* type = "fmt ") {
@@ -83,11 +88,19 @@ TEST_P(DefaultFilterRecording, RecordedFileReadsBackAfterEveryWrite) {
       ASSERT_EQ(samples[i], expected) << "sample " << i;
     }
     f.closeFilterInput(in.handle);
+    // Both sizes are right at every moment, not only the one readers use.
+    const auto bytes = fixtures::readBytes(path);
+    ASSERT_GE(bytes.size(), 44u);
+    EXPECT_EQ(le32(bytes, 4), 36 + written) << "RIFF size after " << written << " bytes";
+    EXPECT_EQ(le32(bytes, 40), written) << "data size after " << written << " bytes";
   }
   EXPECT_EQ(f.closeFilterInput(place), 0);
 
   const auto file = fixtures::readBytes(path);
   EXPECT_EQ(file.size(), 44 + c.bytes + (c.bytes & 1));
+  // The pad byte of an odd data chunk counts in the RIFF size only.
+  EXPECT_EQ(le32(file, 4), 36 + c.bytes + (c.bytes & 1));
+  EXPECT_EQ(le32(file, 40), c.bytes);
   EXPECT_EQ(std::vector<uint8_t>(file.begin() + 44, file.begin() + 44 + static_cast<long>(c.bytes)), data);
   const auto contents = fixtures::readWithSndfile(path);
   ASSERT_TRUE(contents.ok);
@@ -151,6 +164,28 @@ TEST(DefaultFilterOutput, CreateFailsWhenTheFileCannotBeMade) {
   void* place = reinterpret_cast<void*>(0x1234);
   EXPECT_EQ(f.create(&place, dir.path("missing/1.tmp").c_str()), -1);
   EXPECT_EQ(place, reinterpret_cast<void*>(0x1234));
+  // A dangling link is no way to a new file: its target is never made.
+  std::filesystem::create_symlink(dir.path("elsewhere.wav"), dir.path("2.tmp"));
+  EXPECT_EQ(f.create(&place, dir.path("2.tmp").c_str()), -1);
+  EXPECT_EQ(place, reinterpret_cast<void*>(0x1234));
+  EXPECT_FALSE(std::filesystem::exists(dir.path("elsewhere.wav")));
+}
+
+// A target the user chose may be a file that exists, even behind a link.
+TEST(DefaultFilterOutput, CreateEmptiesAnExistingFileAlsoBehindALink) {
+  const FilterModule& f = defaultFilter();
+  TempDir dir;
+  for (const char* name : {"chosen.wav", "link.wav"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(fixtures::writeBytes(dir.path("chosen.wav"), {1, 2, 3, 4, 5}));
+    if (!std::filesystem::is_symlink(dir.path("link.wav")))
+      std::filesystem::create_symlink(dir.path("chosen.wav"), dir.path("link.wav"));
+    void* place = nullptr;
+    ASSERT_EQ(f.create(&place, dir.path(name).c_str()), 0);
+    EXPECT_EQ(f.writeFilterOutput(place, "ab", 2), 0);
+    EXPECT_EQ(f.closeFilterInput(place), 0);
+    EXPECT_EQ(fixtures::readBytes(dir.path("chosen.wav")), (std::vector<uint8_t> {'a', 'b'}));
+  }
 }
 
 TEST(DefaultFilterOutput, ReadHandlesTakeNoOutput) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -47,8 +48,12 @@ TEST(QueryAudioInfo, ListModeFillsEveryOfferedFormat) {
     EXPECT_EQ(info.szOptExt2[0], '\0');
   }
   EXPECT_EQ(extensions[0].empty(), false);
-  for (const char* ext : {"wav", "aiff", "flac", "mp3"})
-    EXPECT_NE(std::find(extensions.begin(), extensions.end(), ext), extensions.end()) << ext;
+  // The open dialog's pattern is built from these: the extensions users'
+  // files carry, each once.
+  for (const char* ext : {"wav", "aiff", "aif", "au", "snd", "flac", "mp3", "ogg"})
+    EXPECT_EQ(std::count(extensions.begin(), extensions.end(), ext), 1) << ext;
+  std::sort(extensions.begin(), extensions.end());
+  EXPECT_EQ(std::adjacent_find(extensions.begin(), extensions.end()), extensions.end()) << "an extension twice";
 }
 
 TEST(QueryAudioInfo, ListModeNeverWritesMoreRecordsThanCounted) {
@@ -91,7 +96,8 @@ TEST_P(QueryAudioInfoSingle, FindsTheFormatByExtensionWithoutCase) {
 
 INSTANTIATE_TEST_SUITE_P(Extensions, QueryAudioInfoSingle, ::testing::Values(
     SingleCase {"wav", "wav"}, SingleCase {"WAV", "wav"}, SingleCase {"FlAc", "flac"},
-    SingleCase {"MP3", "mp3"}, SingleCase {"AIFF", "aiff"}, SingleCase {"xyz", nullptr},
+    SingleCase {"MP3", "mp3"}, SingleCase {"AIFF", "aiff"}, SingleCase {"aif", "aif"},
+    SingleCase {"ogg", "ogg"}, SingleCase {"SND", "snd"}, SingleCase {"xyz", nullptr},
     SingleCase {"wa", nullptr}));
 
 TEST(QueryAudioInfo, NullArgumentsFail) {

@@ -64,8 +64,12 @@ TEST(MmioFormats, ListsTheLibraryFormatsAsAudioWithUsualExtensions) {
     EXPECT_EQ(static_cast<uint32_t>(length), f.ulNameLength);
     EXPECT_EQ(std::strlen(name), static_cast<size_t>(length));
   }
-  for (const char* wanted : {"wav", "aiff", "au", "flac", "mp3", "oga"})
-    EXPECT_NE(std::find(extensions.begin(), extensions.end(), wanted), extensions.end()) << wanted;
+  // The extensions users' files carry, each once.
+  for (const char* wanted : {"wav", "aiff", "aif", "au", "snd", "flac", "mp3", "ogg"})
+    EXPECT_EQ(std::count(extensions.begin(), extensions.end(), wanted), 1) << wanted;
+  std::vector<std::string> sorted = extensions;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "an extension twice";
   EXPECT_EQ(std::find(extensions.begin(), extensions.end(), "m1a"), extensions.end());
 }
 
@@ -132,6 +136,9 @@ INSTANTIATE_TEST_SUITE_P(Files, MmioIdentify, ::testing::Values(
     IdentifyCase {"wav_named.flac", SF_FORMAT_WAV | SF_FORMAT_PCM_16, SF_FORMAT_WAV},
     IdentifyCase {"aiff_without_extension", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, SF_FORMAT_AIFF},
     IdentifyCase {"mpeg_named.dat", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, SF_FORMAT_MPEG},
+    // Formats listed under no extension of their own still identify.
+    IdentifyCase {"wavex.wav", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, SF_FORMAT_WAVEX},
+    IdentifyCase {"mat5.mat", SF_FORMAT_MAT5 | SF_FORMAT_PCM_16, SF_FORMAT_MAT5},
     IdentifyCase {"text.wav", 0, 0},
     IdentifyCase {"text.au", 0, 0},
     IdentifyCase {"text.raw", 0, 0}));
@@ -255,6 +262,83 @@ TEST(MmioSeek, LandsOnTheFrameHoldingTheOffset) {
   ASSERT_EQ(mmioSeek(h, 0, MMIO_SEEK_END), 8000);
   EXPECT_EQ(mmioRead(h, frame, 4), 0);
   mmioClose(h, 0);
+}
+
+// Every frame a fresh decoder delivers from the start to its end, whatever
+// the header claims: the reference for the length a file really has.
+std::vector<int16_t> decodeToEnd(const std::string& path) {
+  SF_INFO info {};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  std::vector<int16_t> samples;
+  if (!file) return samples;
+  sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  std::vector<int16_t> buffer(4096 * static_cast<size_t>(info.channels));
+  for (sf_count_t got; (got = sf_readf_short(file, buffer.data(), 4096)) > 0;)
+    samples.insert(samples.end(), buffer.begin(), buffer.begin() + got * info.channels);
+  sf_close(file);
+  return samples;
+}
+
+// A compressed file's frame count comes from its header or an estimate;
+// the length presented is what really reads, so no view shows a phantom end.
+TEST(MmioLength, TheHeaderGivesTheLengthThatReallyReads) {
+  TempDir dir;
+  const size_t frames = 88200;
+  const auto signal = fixtures::testSignal(frames, 1);
+  const std::string flac = dir.path("whole.flac");
+  ASSERT_TRUE(fixtures::writeSound(flac, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 44100, signal));
+  const std::vector<uint8_t> flacBytes = fixtures::readBytes(flac);
+  ASSERT_GT(flacBytes.size(), 42u);
+  ASSERT_EQ(std::string(flacBytes.begin(), flacBytes.begin() + 4), "fLaC");
+
+  struct Case {
+    std::string name;
+    std::vector<uint8_t> bytes;
+    int64_t expectedBytes;  // -1: what a decoder reads to the end
+  };
+  std::vector<Case> cases;
+  cases.push_back({"whole.flac", flacBytes, static_cast<int64_t>(frames * 2)});
+  {
+    // STREAMINFO's 36-bit total sample count ends at byte 26 of the file.
+    std::vector<uint8_t> bytes = flacBytes;
+    bytes[21] |= 0x0F;
+    for (size_t i = 22; i < 26; ++i) bytes[i] = 0xFF;
+    cases.push_back({"claims_2^36_frames.flac", bytes, static_cast<int64_t>(frames * 2)});
+  }
+  cases.push_back({"cut_to_42_bytes.flac", std::vector<uint8_t>(flacBytes.begin(), flacBytes.begin() + 42), 0});
+  const std::string mp3 = dir.path("made.mp3");
+  if (fixtures::writeSound(mp3, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 1, 44100, signal)) {
+    const std::vector<uint8_t> bytes = fixtures::readBytes(mp3);
+    cases.push_back({"whole.mp3", bytes, -1});
+    // Its header still counts every frame of the whole stream.
+    cases.push_back({"half.mp3", std::vector<uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2), -1});
+  }
+  cases.push_back(
+      {"half.flac", std::vector<uint8_t>(flacBytes.begin(), flacBytes.begin() + flacBytes.size() / 2), -1});
+  const std::string ogg = dir.path("made.ogg");
+  if (fixtures::writeSound(ogg, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 44100, signal))
+    cases.push_back({"whole.ogg", fixtures::readBytes(ogg), -1});
+  const std::string wav = dir.path("made.wav");
+  ASSERT_TRUE(fixtures::writeSound(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, signal));
+  cases.push_back({"whole.wav", fixtures::readBytes(wav), static_cast<int64_t>(frames * 2)});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.path("case_" + c.name);
+    ASSERT_TRUE(fixtures::writeBytes(path, c.bytes));
+    const std::vector<int16_t> decoded = decodeToEnd(path);
+    const int64_t expected = c.expectedBytes >= 0 ? c.expectedBytes : static_cast<int64_t>(decoded.size() * 2);
+    EXPECT_EQ(static_cast<int64_t>(decoded.size() * 2), expected) << "the reference decoder disagrees";
+    const HMMIO h = mmioOpen(path.c_str(), nullptr, MMIO_READ);
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(static_cast<int64_t>(headerOf(h).ulAudioLengthInBytes), expected);
+    // The probe for the end leaves the handle at the start of the data.
+    const std::vector<char> read = readAll(h, 10000);
+    ASSERT_EQ(static_cast<int64_t>(read.size()), expected);
+    for (size_t i = 0; i < decoded.size(); ++i) ASSERT_EQ(le16(read, i), decoded[i]) << "sample " << i;
+    EXPECT_EQ(mmioSeek(h, 0, MMIO_SEEK_END), expected);
+    mmioClose(h, 0);
+  }
 }
 
 TEST(MmioWrite, RawFilesTakeBytesAndSeeks) {

@@ -41,6 +41,37 @@ TEST_F(FilesTest, SizeExistenceAndDeletion) {
   EXPECT_EQ(os::deleteFile(path), os::ErrorFileNotFound);
 }
 
+// New files are made only where nothing goes by the name, and never
+// through a symbolic link, whether its target exists or not.
+TEST_F(FilesTest, NewFilesAreMadeOnlyAtFreeNamesAndNeverThroughLinks) {
+  touch("taken", "keep");
+  fs::create_symlink(dir_ / "nowhere", dir_ / "dangling");
+  fs::create_symlink(dir_ / "taken", dir_ / "link");
+  for (const char* name : {"taken", "dangling", "link"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(os::nameTaken((dir_ / name).string()));
+    EXPECT_EQ(os::createNewFile((dir_ / name).string()), os::ErrorFileExists);
+  }
+  EXPECT_FALSE(os::fileExists((dir_ / "dangling").string()));  // the link's target is not made
+  EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
+  EXPECT_EQ(os::fileSize((dir_ / "taken").string()), 4);
+  EXPECT_EQ(os::createNewFile((dir_ / "missing" / "new").string()), os::ErrorFileNotFound);
+
+  const std::string path = (dir_ / "new").string();
+  EXPECT_FALSE(os::nameTaken(path));
+  std::FILE* stream = nullptr;
+  ASSERT_EQ(os::createNewFile(path, &stream), os::NoError);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(std::fputs("abc", stream), 1);
+  std::rewind(stream);
+  char back[4] = {};
+  EXPECT_EQ(std::fread(back, 1, 3, stream), 3u);
+  EXPECT_STREQ(back, "abc");
+  std::fclose(stream);
+  EXPECT_FALSE(fs::is_symlink(path));
+  EXPECT_EQ(os::createNewFile(path), os::ErrorFileExists);
+}
+
 TEST_F(FilesTest, FreeBytesOfTheFileSystemHoldingAPath) {
   std::int64_t here = os::freeBytes(dir_.string());
   EXPECT_GT(here, 0);
