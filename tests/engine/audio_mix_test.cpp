@@ -245,6 +245,9 @@ TEST_F(AudioMixTest, RunsOnAlsaNullDevice) {
   ASSERT_TRUE(play->isReady());
   EXPECT_EQ(play->samplesPerSec(), 44100u);
   NotificationLog log(engine);
+  // Released at the end of init, so that other programs may have it: the
+  // acquire opens it again, as Play does.
+  play->acquire();
   const MCI_MIXSETUP_PARMS* mix = play->mixSetup();
   ASSERT_EQ(mix->pmixWrite(mix->ulMixHandle, play->buffers(), 2), 0u);
   ASSERT_TRUE(uitest::pumpUntil([&] { return log.count(AudioMix::timeId) == 2; }));

@@ -66,12 +66,13 @@ TEST_F(AlsaTest, NullDeviceListsFirstAndStreamsBothWays) {
 }
 
 TEST_F(AlsaTest, DefaultDeviceOpensOrFailsCleanly) {
-  // Without a sound card "default" may not work; it must answer either way.
+  // Without a sound card "default" may not work (or not be listed at all);
+  // it must answer either way.
   auto done = std::async(std::launch::async, [] {
     std::uint32_t rc = 0;
     const std::uint16_t id = openDevice(0, 0, &rc);
     if (id == 0) {
-      EXPECT_EQ(rc, MCIERR_DEVICE_OPEN_FAILED);
+      EXPECT_TRUE(rc == MCIERR_DEVICE_OPEN_FAILED || rc == MCIERR_DEVICE_NOT_FOUND) << rc;
       return;
     }
     std::uint32_t setupRc = 0;
