@@ -516,7 +516,6 @@ TEST_P(UnderrunTest, ABufferReportedWithAnUnderrunCountsAsPlayed) {
   ASSERT_GE(buffers, 3);
   const int hit = GetParam().onTheLast ? buffers - 1 : 1;
   NotificationLog log(engine);
-  NotificationLog sharing(*engine.playDevice());
   std::atomic<int> finished{0};
   // Asked for while buffer hit - 1 finishes, so the next one to finish reports it.
   log.onNotification([&](const INotificationEvent&) {
@@ -525,9 +524,12 @@ TEST_P(UnderrunTest, ABufferReportedWithAnUnderrunCountsAsPlayed) {
   engine.startPlayback();
   ASSERT_TRUE(uitest::pumpUntil([&] { return commands.count(5000) > 0; }, 20000));
   EXPECT_FALSE(engine.isPlaying());
-  audio::virtualcard::takeDevice(1);
-  uitest::pumpUntilIdle();
-  EXPECT_EQ(sharing.count(DeviceInstance::passedDeviceId), 0) << "the device was released at the end";
+  {
+    NotificationLog sharing(*engine.playDevice());
+    audio::virtualcard::takeDevice(1);
+    uitest::pumpUntilIdle();
+    EXPECT_EQ(sharing.count(DeviceInstance::passedDeviceId), 0) << "the device was released at the end";
+  }
   expectSamples(capturedSamples(), expectedMix(voices, frames));
   EXPECT_EQ(commands.count(5000), 1);
 }
