@@ -524,8 +524,11 @@ void Instance::run() {
       if (stream_) stream_->discard();
       continue;
     }
+    // A busy or lost device, or a set-up whose stream could not be opened
+    // again, is tried again where the back end can.
     const bool retries = backend->retriesBusyDevices();
-    if (retries && (device->taken || (setUp_ && !stream_ && !released_))) {
+    const auto wantsRetry = [&] { return retries && (device->taken || (setUp_ && !stream_ && !released_)); };
+    if (wantsRetry()) {
       if (cv_.wait_for(lk, kRetryInterval, [&] { return quit_ || discardPending_; })) continue;
       retryDevice(lk);
       continue;
@@ -533,7 +536,8 @@ void Instance::run() {
     if (device->taken || !stream_ || paused_ || queue_.empty()) {
       if (stream_ && paused_) stream_->hold();
       cv_.wait(lk, [&] {
-        return quit_ || discardPending_ || (!device->taken && stream_ && !paused_ && !queue_.empty());
+        return quit_ || discardPending_ || wantsRetry() ||
+               (!device->taken && stream_ && !paused_ && !queue_.empty());
       });
       continue;
     }
