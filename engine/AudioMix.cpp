@@ -73,8 +73,11 @@ std::int32_t AudioMix::init(IProfile* profile) {
   recordDevice_.store(record, std::memory_order_release);
 
   const std::uint16_t highest = highestDeviceNumber(deviceCount_);
-  std::uint32_t rc = play->open(wantedDeviceNumber(playDeviceNumber_), highest, playBufferCount_, playBufferSize_,
-                                &AudioMix::mixerEvent);
+  const std::uint16_t wanted = wantedDeviceNumber(playDeviceNumber_);
+  std::uint32_t rc = play->open(wanted, highest, playBufferCount_, playBufferSize_, &AudioMix::mixerEvent);
+  // The default device's open tries every device: none that opens is no
+  // usable device at all, as when none is listed.
+  if (rc != MCIERR_SUCCESS && wanted == 0) return -100;
   if (rc != MCIERR_SUCCESS) return static_cast<std::int32_t>(rc);
   play->setup(16, 44100, 2);
   play->release();
@@ -222,14 +225,16 @@ std::int32_t AudioMix::mixerEvent(std::uint32_t status, MCI_MIX_BUFFER* buffer, 
   }
 
   // Playback buffers. Buffers finish in the order they were queued, so the
-  // semaphore at playPosition is the one of the buffer that just played.
-  if (flags == MIX_WRITE_COMPLETE) {
+  // semaphore at playPosition is the one of the buffer that just played. A
+  // buffer that played after an underrun has played all the same: when it
+  // holds the end, playback ends as after any other.
+  const bool played = flags == MIX_WRITE_COMPLETE ||
+                      (flags == (MIX_WRITE_COMPLETE | MIX_STREAM_ERROR) && status == MIX_ERROR_UNDERRUN);
+  if (played) {
     if (buffer->ulUserParm == 1 && !engine->recording_.load(std::memory_order_acquire))
       engine->stopPlayback(1, 1);
     else
       engine->postPlayedBuffer();
-  } else if (flags == (MIX_WRITE_COMPLETE | MIX_STREAM_ERROR) && status == MIX_ERROR_UNDERRUN) {
-    engine->postPlayedBuffer();
   }
   return 1;
 }

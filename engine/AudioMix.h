@@ -77,7 +77,9 @@ class AudioMix : public ControlInterface, public IStandardNotifier {
 
   // Window thread, after the view mode has started its sources: asks for
   // the playback device, builds the playback threads at the first start
-  // after init or reset, premixes and queues every buffer. 0.
+  // after init or reset, premixes and queues every buffer. 0; or, when the
+  // device has no buffers even after a new set-up, that set-up's error:
+  // nothing is queued and the engine stays stopped.
   std::int32_t startPlayback();
   // Stops the playback device (releasing it when asked); with notify, posts
   // command 5000 to the notify window. Window thread, or the event routine

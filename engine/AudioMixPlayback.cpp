@@ -23,8 +23,18 @@ std::int32_t AudioMix::startPlayback() {
   DeviceInstance* device = playDevice();
   if (!device) return 0;
   device->acquire();
-  // A device whose set-up failed has no buffers to circulate.
-  if (!device->isReady() || !device->buffers() || device->bufferCount() <= 0 || device->bufferSize() < 4) return 0;
+  // A device whose set-up failed has no buffers to circulate: it is set up
+  // once more, and when that fails too the request fails with its error
+  // (the engine stays stopped and can be asked again).
+  std::uint32_t rc = MCIERR_SUCCESS;
+  if (!device->isReady()) rc = device->setup(16, 44100, 2);
+  if (rc == MCIERR_SUCCESS && (!device->isReady() || !device->buffers() || device->bufferCount() <= 0 ||
+                               device->bufferSize() < 4))
+    rc = MCIERR_INVALID_BUFFER;
+  if (rc != MCIERR_SUCCESS) {
+    device->release();
+    return static_cast<std::int32_t>(rc);
+  }
 
   if (playBufferCount_.load() == -1) {
     playBufferSize_ = device->bufferSize();

@@ -91,10 +91,16 @@ std::uint32_t DeviceInstance::setup(std::uint32_t bitsPerSample, std::uint32_t s
 
 void DeviceInstance::acquire() {
   if (notOwned_.load(std::memory_order_acquire) != 1) return;
+  released_.store(false, std::memory_order_release);
   lastError_ = mciSendCommand(deviceId(), MCI_ACQUIREDEVICE, MCI_NOTIFY | MCI_ACQUIRE_QUEUE, &genericParms_, 0);
 }
 
+// The audio system forgets a released holder: it reports no loss to it and
+// holds the device for it again only on a new acquire, so the next acquire
+// must be sent.
 std::uint32_t DeviceInstance::release() {
+  released_.store(true, std::memory_order_release);
+  notOwned_.store(1, std::memory_order_release);
   return mciSendCommand(deviceId(), MCI_RELEASEDEVICE, MCI_NOTIFY | MCI_RETURN_RESOURCE, &genericParms_, 0);
 }
 
@@ -128,7 +134,9 @@ std::uint32_t DeviceInstance::close() {
 bool DeviceInstance::dispatchHandlerEvent(IEvent& event) {
   if (event.eventId() != MM_MCIPASSDEVICE) return true;
   if (event.parameter2().number1() == MCI_GAINING_USE) {
-    notOwned_.store(0, std::memory_order_release);
+    // A gain posted before a release that came after it leaves the device
+    // released: only the next acquire holds it again.
+    if (!released_.load(std::memory_order_acquire)) notOwned_.store(0, std::memory_order_release);
     if (!isRecord_ && !buffers_) setup(16, 44100, 2);
     notifyObservers(acquiredDeviceId);
   } else {

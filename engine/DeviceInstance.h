@@ -39,6 +39,7 @@ class DeviceInstance : public IObjectWindow, public IHandler {
   // Asks for the device when this program does not hold it; the answer
   // comes later as the sharing message.
   void acquire();
+  // Lets the device go; the next acquire asks for it again.
   std::uint32_t release();
   // Set: pause the stream; clear: resume it.
   std::uint32_t pause(bool on);
@@ -84,5 +85,6 @@ class DeviceInstance : public IObjectWindow, public IHandler {
   PMIXEREVENT eventProc_ = nullptr;
   std::atomic<std::uint32_t> notOwned_{1};  // 1 while this program does not hold the device
   std::atomic<std::uint32_t> ready_{0};     // 1 after a set-up whose buffers were allocated
+  std::atomic<bool> released_{false};       // released since the last acquire was sent
   std::unique_ptr<std::uint8_t[]> reserved_;
 };

@@ -173,15 +173,28 @@ void AlsaStream::setConnector(std::uint32_t type) {
   snd_ctl_close(ctl);
 }
 
+bool opensEitherWay(const std::string& name) {
+  for (bool record : {false, true}) {
+    snd_pcm_t* pcm = nullptr;
+    const int rc = openPcm(name, record, &pcm);
+    if (rc == 0) snd_pcm_close(pcm);
+    if (rc == 0 || rc == -EBUSY) return true;
+  }
+  return false;
+}
+
 std::vector<AlsaDevice> enumerate() {
   std::vector<AlsaDevice> devices;
   const char* chosen = std::getenv("ORVELLA_AUDIO_ALSA_DEVICE");
   if (chosen && *chosen)
     devices.push_back({chosen, std::string("ALSA device \"") + chosen + "\"", -1});
-  else
+  std::vector<int> cards;
+  for (int card = -1; snd_card_next(&card) == 0 && card >= 0;) cards.push_back(card);
+  // Without a card "default" is listed only when it works (a sound server,
+  // say), so that a machine without sound has no device at all.
+  if (devices.empty() && (!cards.empty() || opensEitherWay("default")))
     devices.push_back({"default", "Default sound device", -1});
-  int card = -1;
-  while (snd_card_next(&card) == 0 && card >= 0) {
+  for (int card : cards) {
     snd_ctl_t* ctl = nullptr;
     if (snd_ctl_open(&ctl, ("hw:" + std::to_string(card)).c_str(), SND_CTL_NONBLOCK) < 0) continue;
     snd_ctl_card_info_t* cardInfo;
@@ -270,6 +283,7 @@ class AlsaBackend final : public Backend {
   }
 
   bool retriesBusyDevices() const override { return true; }
+  bool releaseFreesDevice() const override { return true; }
   bool initiallyBusy(int) override { return false; }
 
  private:

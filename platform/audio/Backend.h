@@ -59,6 +59,9 @@ class Backend {
   // True when the back end finds out by itself that a busy device is free
   // again (the front end then retries); false when it reports that.
   virtual bool retriesBusyDevices() const = 0;
+  // True when a released device must be closed, so that other programs can
+  // have it; the next acquire opens it again.
+  virtual bool releaseFreesDevice() const = 0;
   virtual bool initiallyBusy(int number) = 0;
 };
 

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -43,6 +42,38 @@ struct Queued {
   std::size_t bytes;  // whole frames only
 };
 
+// The buffers waiting for the device, in order. Its room is made when
+// buffers are allocated, so that queueing from the mixer (inside its lock)
+// allocates nothing; only a caller that queues far more than it allocated
+// makes it grow.
+class BufferQueue {
+ public:
+  void reserve(std::size_t capacity) {
+    if (capacity <= ring_.size()) return;
+    std::vector<Queued> bigger(capacity);
+    for (std::size_t i = 0; i < count_; i++) bigger[i] = ring_[(head_ + i) % ring_.size()];
+    ring_.swap(bigger);
+    head_ = 0;
+  }
+  void push(const Queued& item) {
+    if (count_ == ring_.size()) reserve(std::max<std::size_t>(8, ring_.size() * 2));
+    ring_[(head_ + count_) % ring_.size()] = item;
+    count_++;
+  }
+  bool empty() const { return count_ == 0; }
+  const Queued& front() const { return ring_[head_]; }
+  void pop() {
+    head_ = (head_ + 1) % ring_.size();
+    count_--;
+  }
+  void clear() { head_ = count_ = 0; }
+
+ private:
+  std::vector<Queued> ring_;
+  std::size_t head_ = 0;
+  std::size_t count_ = 0;
+};
+
 class Instance {
  public:
   Instance(std::uint16_t id, int number, HWND hwnd, std::shared_ptr<DeviceState> device, Backend* backend)
@@ -59,6 +90,12 @@ class Instance {
   std::uint32_t connector(std::uint32_t flags, const MCI_CONNECTOR_PARMS* parms);
   void close();
   void wake();
+  // Release: a back end that shares the device with other programs closes
+  // the stream, keeping the set-up, the buffers and what is queued.
+  void releaseStream();
+  // Acquire: opens the stream of a released set-up again. False when the
+  // device cannot be opened now (the audio thread then keeps trying).
+  bool reclaimStream();
 
   const std::uint16_t id;
   const int number;
@@ -83,10 +120,11 @@ class Instance {
   std::mutex m_;
   std::condition_variable cv_;
   bool setUp_ = false;
+  bool released_ = false;  // released since the last acquire or set-up
   StreamFormat format_;
   PMIXEREVENT event_ = nullptr;
   std::unique_ptr<Stream> stream_;
-  std::deque<Queued> queue_;
+  BufferQueue queue_;
   std::uint64_t generation_ = 0;
   std::uint64_t framesDone_ = 0;
   bool paused_ = false;
@@ -218,6 +256,28 @@ void Instance::installStream(std::unique_ptr<Stream> stream) {
   for (std::uint32_t item : itemsOn_) stream_->setItem(item, true);
 }
 
+void Instance::releaseStream() {
+  std::unique_lock lk(m_);
+  released_ = true;
+  if (backend->releaseFreesDevice()) dropStream(lk);
+}
+
+bool Instance::reclaimStream() {
+  std::unique_lock lk(m_);
+  released_ = false;
+  cv_.notify_all();
+  if (!setUp_ || stream_ || quit_) return true;
+  const StreamFormat format = format_;
+  lk.unlock();
+  bool busy = false;
+  std::unique_ptr<Stream> stream = backend->openStream(number, format, &busy);
+  lk.lock();
+  if (!stream) return false;
+  if (setUp_ && !stream_ && !quit_) installStream(std::move(stream));
+  cv_.notify_all();
+  return true;
+}
+
 std::uint32_t Instance::mixSetup(std::uint32_t flags, MCI_MIXSETUP_PARMS* parms) {
   const std::uint32_t action = flags & (MCI_MIXSETUP_INIT | MCI_MIXSETUP_DEINIT);
   if (action == MCI_MIXSETUP_DEINIT) {
@@ -264,6 +324,7 @@ std::uint32_t Instance::mixSetup(std::uint32_t flags, MCI_MIXSETUP_PARMS* parms)
   framesDone_ = 0;
   paused_ = false;
   setUp_ = true;
+  released_ = false;
   if (stream) installStream(std::move(stream));
   cv_.notify_all();
   lk.unlock();
@@ -296,6 +357,13 @@ std::uint32_t Instance::buffers(std::uint32_t flags, MCI_BUFFER_PARMS* parms) {
       b.pBuffer = fresh[i].memory.get();
       b.ulBufferLength = parms->ulBufferSize;
       allocations_.push_back(std::move(fresh[i]));
+    }
+    // The audio thread's copy and the queue get their room here, never on
+    // the audio thread. The copy is resized only while no transfer uses it.
+    queue_.reserve(2 * allocations_.size());
+    if (scratch_.size() < parms->ulBufferSize) {
+      waitIdle(lk, true);
+      scratch_.resize(parms->ulBufferSize);
     }
     return MCIERR_SUCCESS;
   }
@@ -341,8 +409,7 @@ std::uint32_t Instance::queue(MCI_MIX_BUFFER* bufs, std::uint32_t count, bool re
   }
   const std::size_t frame = format_.frameBytes();
   for (std::uint32_t i = 0; i < count; i++) {
-    queue_.push_back(
-        {&bufs[i], static_cast<std::uint8_t*>(bufs[i].pBuffer), bufs[i].ulBufferLength / frame * frame});
+    queue_.push({&bufs[i], static_cast<std::uint8_t*>(bufs[i].pBuffer), bufs[i].ulBufferLength / frame * frame});
   }
   cv_.notify_all();
   return MCIERR_SUCCESS;
@@ -431,7 +498,7 @@ void Instance::close() {
 // A busy or lost device that the back end can try again by itself. True when
 // it works again; the lock is dropped meanwhile.
 bool Instance::retryDevice(std::unique_lock<std::mutex>& lk) {
-  const bool wantStream = setUp_ && !stream_;
+  const bool wantStream = setUp_ && !stream_ && !released_;
   const StreamFormat format = format_;
   lk.unlock();
   bool ok = false;
@@ -457,8 +524,11 @@ void Instance::run() {
       if (stream_) stream_->discard();
       continue;
     }
+    // A busy or lost device, or a set-up whose stream could not be opened
+    // again, is tried again where the back end can.
     const bool retries = backend->retriesBusyDevices();
-    if (retries && (device->taken || (setUp_ && !stream_))) {
+    const auto wantsRetry = [&] { return retries && (device->taken || (setUp_ && !stream_ && !released_)); };
+    if (wantsRetry()) {
       if (cv_.wait_for(lk, kRetryInterval, [&] { return quit_ || discardPending_; })) continue;
       retryDevice(lk);
       continue;
@@ -466,14 +536,14 @@ void Instance::run() {
     if (device->taken || !stream_ || paused_ || queue_.empty()) {
       if (stream_ && paused_) stream_->hold();
       cv_.wait(lk, [&] {
-        return quit_ || discardPending_ || (!device->taken && stream_ && !paused_ && !queue_.empty());
+        return quit_ || discardPending_ || wantsRetry() ||
+               (!device->taken && stream_ && !paused_ && !queue_.empty());
       });
       continue;
     }
     const Queued item = queue_.front();
     const std::uint64_t generation = generation_;
     const bool record = format_.record;
-    if (scratch_.size() < item.bytes) scratch_.resize(item.bytes);
     if (!record) std::memcpy(scratch_.data(), item.memory, item.bytes);
     cancel_ = false;
     ioActive_ = true;
@@ -494,7 +564,7 @@ void Instance::run() {
       continue;
     }
     if (record) std::memcpy(item.memory, scratch_.data(), item.bytes);
-    queue_.pop_front();
+    queue_.pop();
     framesDone_ += item.bytes / format_.frameBytes();
     item.desc->ulTime = static_cast<std::uint32_t>(framesDone_ * 1000 / format_.samplesPerSec);
     std::uint32_t flags = record ? MIX_READ_COMPLETE : MIX_WRITE_COMPLETE;
@@ -584,15 +654,53 @@ std::uint32_t openDevice(std::uint32_t flags, MCI_AMP_OPEN_PARMS* p) {
   return MCIERR_SUCCESS;
 }
 
+// Caller holds the registry's lock. Holders hear of the loss; the audio
+// threads then wait for the device (and try it again where the back end can).
+void markTakenLocked(Registry& r, int number) {
+  auto it = r.devices.find(number);
+  if (it == r.devices.end()) {
+    deviceLocked(r, number)->taken = true;
+    return;
+  }
+  if (it->second->taken.exchange(true)) return;
+  for (auto& [id, inst] : r.instances) {
+    if (inst->number != number) continue;
+    if (inst->held) {
+      inst->held = false;
+      inst->wantsBack = true;
+      postSharing(inst->hwnd, id, MCI_LOSING_USE);
+    }
+    inst->wake();
+  }
+}
+
+// Caller holds the registry's lock.
+std::uint32_t waitForDevice(Instance& inst, std::uint32_t flags) {
+  if (!(flags & MCI_ACQUIRE_QUEUE)) return MCIERR_DEVICE_LOCKED;
+  inst.waiting = true;
+  return MCIERR_SUCCESS;
+}
+
 std::uint32_t acquire(Instance& inst, std::uint32_t flags, const MCI_GENERIC_PARMS* p) {
   Registry& r = registry();
-  std::lock_guard lk(r.m);
-  if (p && p->hwndCallback) inst.hwnd = p->hwndCallback;
-  if (inst.device->taken) {
-    if (!(flags & MCI_ACQUIRE_QUEUE)) return MCIERR_DEVICE_LOCKED;
-    inst.waiting = true;
-    return MCIERR_SUCCESS;
+  {
+    std::lock_guard lk(r.m);
+    if (p && p->hwndCallback) inst.hwnd = p->hwndCallback;
+    if (inst.device->taken) return waitForDevice(inst, flags);
   }
+  // A released device is opened again outside the registry's lock.
+  const bool reopened = inst.reclaimStream();
+  std::lock_guard lk(r.m);
+  if (!reopened) {
+    // Another program has it now, or it failed: a loss as while streaming,
+    // and the device comes back to this instance when it works again.
+    inst.held = inst.wantsBack = false;
+    const std::uint32_t rc = waitForDevice(inst, flags);
+    if (rc == MCIERR_SUCCESS) postSharing(inst.hwnd, inst.id, MCI_LOSING_USE);
+    markTakenLocked(r, inst.number);
+    return rc;
+  }
+  if (inst.device->taken) return waitForDevice(inst, flags);
   inst.held = true;
   inst.waiting = inst.wantsBack = false;
   postSharing(inst.hwnd, inst.id, MCI_GAINING_USE);
@@ -601,9 +709,12 @@ std::uint32_t acquire(Instance& inst, std::uint32_t flags, const MCI_GENERIC_PAR
 
 std::uint32_t release(Instance& inst, const MCI_GENERIC_PARMS* p) {
   Registry& r = registry();
-  std::lock_guard lk(r.m);
-  if (p && p->hwndCallback) inst.hwnd = p->hwndCallback;
-  inst.held = inst.waiting = inst.wantsBack = false;
+  {
+    std::lock_guard lk(r.m);
+    if (p && p->hwndCallback) inst.hwnd = p->hwndCallback;
+    inst.held = inst.waiting = inst.wantsBack = false;
+  }
+  inst.releaseStream();
   return MCIERR_SUCCESS;
 }
 
@@ -622,21 +733,7 @@ std::uint32_t closeDevice(const std::shared_ptr<Instance>& inst) {
 void reportDeviceTaken(int number) {
   Registry& r = registry();
   std::lock_guard lk(r.m);
-  auto it = r.devices.find(number);
-  if (it == r.devices.end()) {
-    deviceLocked(r, number)->taken = true;
-    return;
-  }
-  if (it->second->taken.exchange(true)) return;
-  for (auto& [id, inst] : r.instances) {
-    if (inst->number != number) continue;
-    if (inst->held) {
-      inst->held = false;
-      inst->wantsBack = true;
-      postSharing(inst->hwnd, id, MCI_LOSING_USE);
-    }
-    inst->wake();
-  }
+  markTakenLocked(r, number);
 }
 
 void reportDeviceReturned(int number) {

@@ -277,6 +277,8 @@ class VirtualBackend final : public Backend {
   }
 
   bool retriesBusyDevices() const override { return false; }
+  // Nothing outside this process shares a virtual device.
+  bool releaseFreesDevice() const override { return false; }
   bool initiallyBusy(int number) override { return config_.busy.count(number) > 0; }
 
  private:

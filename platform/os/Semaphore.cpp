@@ -117,13 +117,21 @@ int MuxWaitSemaphore::waitAny(std::uint32_t* userValue, long timeoutMs) {
   };
   if (!earliestPosted()) {
     SemWaiter waiter;
-    std::vector<EventSemaphore*> watched;
+    // The list of watched semaphores is kept from wait to wait, so that a
+    // wait allocates nothing once each list has had its room (the mixer
+    // waits here once per buffer). A second waiter meanwhile makes its own.
+    std::vector<EventSemaphore*> own;
+    std::vector<EventSemaphore*>& watched = watchedInUse_ ? own : watched_;
+    watchedInUse_ = true;
+    const bool usesKept = &watched == &watched_;
+    watched.clear();
     for (const Entry& e : entries_) {
       watched.push_back(e.sem);
       e.sem->waiters_.push_back(&waiter);
     }
     int rc = waitOn(lock, waiter, timeoutMs, earliestPosted);
     for (EventSemaphore* sem : watched) unregister(sem->waiters_, &waiter);
+    if (usesKept) watchedInUse_ = false;
     if (rc != NoError) return rc;
   }
   if (userValue) *userValue = found->user;

@@ -58,6 +58,8 @@ class MuxWaitSemaphore {
     std::uint32_t user;
   };
   std::vector<Entry> entries_;
+  std::vector<EventSemaphore*> watched_;  // the semaphores a wait is registered with
+  bool watchedInUse_ = false;
 };
 
 }  // namespace os

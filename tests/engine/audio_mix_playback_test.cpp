@@ -12,6 +12,7 @@
 #include "resampler_reference.h"
 #include "tests/platform/mmio/AudioFixtures.h"
 
+#include "platform/audio/VirtualCard.h"
 #include "platform/os/Files.h"
 #include "platform/os/Module.h"
 #include "platform/ui/TestSeam.h"
@@ -463,5 +464,78 @@ TEST_F(PlaybackTest, TracksPlayingAlongARecordingEndWithoutCommand5000) {
                           [](short s) { return s == 0; }));
   target.close();
 }
+
+}  // namespace
+
+namespace {
+
+// Sharing on every play: the device is asked for at each Play and released
+// at each end, and each play hears the loss and the regain.
+TEST_F(PlaybackTest, EveryPlayHearsLossAndRegainOfTheDevice) {
+  startEngine();
+  NotificationLog sharing(*engine.playDevice());
+  AudioSource* source = openTrack(writeFile("shared.wav", kOutputRate, 2, fixtures::testSignal(20000, 2)));
+  ASSERT_NE(source, nullptr);
+  for (int play = 1; play <= 2; play++) {
+    SCOPED_TRACE(play);
+    const int gained = sharing.count(DeviceInstance::acquiredDeviceId);
+    startTrack(source);
+    source->toggleLoop();  // plays until the test lets it end
+    engine.stopPlayback(0, 0);
+    engine.startPlayback();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return sharing.count(DeviceInstance::acquiredDeviceId) == gained + 1; }));
+    audio::virtualcard::takeDevice(1);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return sharing.count(DeviceInstance::passedDeviceId) == play; }));
+    audio::virtualcard::returnDevice(1);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return sharing.count(DeviceInstance::acquiredDeviceId) == gained + 2; }));
+    source->toggleLoop();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return commands.count(5000) == play; }, 20000));
+  }
+}
+
+struct UnderrunCase {
+  const char* name;
+  bool onTheLast;  // else on the second buffer
+};
+void PrintTo(const UnderrunCase& c, std::ostream* os) { *os << c.name; }
+
+class UnderrunTest : public PlaybackTest, public ::testing::WithParamInterface<UnderrunCase> {};
+
+// A buffer that played after a gap counts as played: the mix goes on whole
+// and, on the buffer that holds the end, playback ends as usual.
+TEST_P(UnderrunTest, ABufferReportedWithAnUnderrunCountsAsPlayed) {
+  startEngine();
+  const std::vector<short> signal = fixtures::testSignal(30000, 2);
+  AudioSource* source = openTrack(writeFile("underrun.wav", kOutputRate, 2, signal));
+  ASSERT_NE(source, nullptr);
+  startTrack(source);
+  const std::vector<Voice> voices{Voice{signal, 2, 255, 255}};
+  const std::size_t frames = playedFrames(voices, bufferFrames());
+  const int buffers = static_cast<int>(frames / bufferFrames());
+  ASSERT_GE(buffers, 3);
+  const int hit = GetParam().onTheLast ? buffers - 1 : 1;
+  NotificationLog log(engine);
+  std::atomic<int> finished{0};
+  // Asked for while buffer hit - 1 finishes, so the next one to finish reports it.
+  log.onNotification([&](const INotificationEvent&) {
+    if (++finished == hit) audio::virtualcard::injectUnderrun(1);
+  });
+  engine.startPlayback();
+  ASSERT_TRUE(uitest::pumpUntil([&] { return commands.count(5000) > 0; }, 20000));
+  EXPECT_FALSE(engine.isPlaying());
+  {
+    NotificationLog sharing(*engine.playDevice());
+    audio::virtualcard::takeDevice(1);
+    uitest::pumpUntilIdle();
+    EXPECT_EQ(sharing.count(DeviceInstance::passedDeviceId), 0) << "the device was released at the end";
+  }
+  expectSamples(capturedSamples(), expectedMix(voices, frames));
+  EXPECT_EQ(commands.count(5000), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnderrunTest,
+                         ::testing::Values(UnderrunCase{"OnTheSecondBuffer", false},
+                                           UnderrunCase{"OnTheBufferThatHoldsTheEnd", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -118,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DeviceCase{"OnlyPlayStoredBothDefault", "3", "", 2, std::nullopt, 0, 1, 1},
                       DeviceCase{"OnlyRecordStoredBothDefault", "3", "", std::nullopt, 3, 0, 1, 1},
                       DeviceCase{"DefaultFailsFirstThatOpens", "3", "1", std::nullopt, std::nullopt, 0, 2, 2},
+                      DeviceCase{"NoDeviceOpensIsNoDevice", "2", "1,2", std::nullopt, std::nullopt, -100, 0, 0},
                       DeviceCase{"StoredFailingNotReplaced", "3", "2", 2, 3, MCIERR_DEVICE_OPEN_FAILED, 0, 0},
                       DeviceCase{"StoredRecordMissing", "2", "", 1, 7, MCIERR_DEVICE_NOT_FOUND, 0, 0},
                       DeviceCase{"NumberBeyondDeviceNumbers", "2", "", 65537, 1, MCIERR_DEVICE_NOT_FOUND, 0, 0}),
@@ -227,6 +228,29 @@ TEST_F(AudioMixTest, FinishedBuffersRaiseTheirTime) {
   EXPECT_EQ(log.count(AudioMix::timeId), 9);  // notifications are off after shut-down
 }
 
+// Buffers the card refuses: Play fails with the set-up's error and nothing
+// plays; set up anew, the engine plays.
+TEST_F(AudioMixTest, FailedPlaybackSetUpFailsThePlayRequest) {
+  useVirtualCard({{"PACING", "fast"}});
+  CommandLog commands;
+  store("UseDefaults", 0L);
+  store("NumBuffers", "4");
+  store("BufferSize", 32L << 20);  // more than one buffer may hold
+  ASSERT_EQ(engine.init(&profile()), 0);
+  engine.setNotifyWindow(&commands.window);
+  EXPECT_FALSE(engine.playDevice()->isReady());
+  EXPECT_EQ(engine.startPlayback(), static_cast<std::int32_t>(MCIERR_OUT_OF_RANGE));
+  EXPECT_FALSE(engine.isPlaying());
+  uitest::pumpUntilIdle();
+  EXPECT_EQ(commands.count(5000), 0);
+
+  store("BufferSize", 4096L);
+  engine.reset();
+  engine.stopPlayback(0, 0);  // as Play does
+  EXPECT_EQ(engine.startPlayback(), 0);
+  EXPECT_TRUE(uitest::pumpUntil([&] { return commands.count(5000) == 1; }));
+}
+
 TEST_F(AudioMixTest, DeletingWithoutShutdownClosesTheDevices) {
   useVirtualCard({{"PACING", "fast"}});
   auto other = std::make_unique<AudioMix>();
@@ -245,6 +269,9 @@ TEST_F(AudioMixTest, RunsOnAlsaNullDevice) {
   ASSERT_TRUE(play->isReady());
   EXPECT_EQ(play->samplesPerSec(), 44100u);
   NotificationLog log(engine);
+  // Released at the end of init, so that other programs may have it: the
+  // acquire opens it again, as Play does.
+  play->acquire();
   const MCI_MIXSETUP_PARMS* mix = play->mixSetup();
   ASSERT_EQ(mix->pmixWrite(mix->ulMixHandle, play->buffers(), 2), 0u);
   ASSERT_TRUE(uitest::pumpUntil([&] { return log.count(AudioMix::timeId) == 2; }));

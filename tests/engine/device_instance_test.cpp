@@ -231,6 +231,51 @@ TEST_F(DeviceInstanceTest, LostDeviceIsAskedForAgainAndComesBack) {
   device.close();
 }
 
+// Each play asks for the device and releases it at its end: every one of
+// them hears a loss and the regain, not only the first.
+TEST_F(DeviceInstanceTest, EveryAcquireAfterAReleaseHearsLossAndRegain) {
+  useVirtualCard({{"PACING", "fast"}});
+  DeviceInstance device(0);
+  NotificationLog log(device);
+  ASSERT_EQ(device.open(0, 1, -1, -1, &countingEvent), 0u);
+  ASSERT_EQ(device.setup(16, 44100, 2), 0u);
+  for (int play = 1; play <= 3; play++) {
+    SCOPED_TRACE(play);
+    device.acquire();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return log.count(DeviceInstance::acquiredDeviceId) == 2 * play - 1; }));
+    audio::virtualcard::takeDevice(1);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return log.count(DeviceInstance::passedDeviceId) == play; }));
+    audio::virtualcard::returnDevice(1);
+    ASSERT_TRUE(uitest::pumpUntil([&] { return log.count(DeviceInstance::acquiredDeviceId) == 2 * play; }));
+    device.stop(true);
+  }
+  // Released: a loss now is no concern of this program's.
+  audio::virtualcard::takeDevice(1);
+  audio::virtualcard::returnDevice(1);
+  uitest::pumpUntilIdle();
+  EXPECT_EQ(log.count(DeviceInstance::passedDeviceId), 3);
+  device.close();
+}
+
+// A play that ends before its gained message arrives: the late message
+// must not make the instance believe it holds the device.
+TEST_F(DeviceInstanceTest, GainArrivingAfterTheReleaseLeavesTheDeviceReleased) {
+  useVirtualCard({{"PACING", "fast"}});
+  DeviceInstance device(0);
+  NotificationLog log(device);
+  ASSERT_EQ(device.open(0, 1, -1, -1, &countingEvent), 0u);
+  ASSERT_EQ(device.setup(16, 44100, 2), 0u);
+  device.acquire();
+  device.stop(true);
+  uitest::pumpUntilIdle();
+  ASSERT_EQ(log.count(DeviceInstance::acquiredDeviceId), 1);
+  device.acquire();
+  ASSERT_TRUE(uitest::pumpUntil([&] { return log.count(DeviceInstance::acquiredDeviceId) == 2; }));
+  audio::virtualcard::takeDevice(1);
+  EXPECT_TRUE(uitest::pumpUntil([&] { return log.count(DeviceInstance::passedDeviceId) == 1; }));
+  device.close();
+}
+
 TEST_F(DeviceInstanceTest, ClosedInstanceRaisesNoNotification) {
   useVirtualCard({{"PACING", "fast"}});
   DeviceInstance device(0);

@@ -83,8 +83,11 @@ IObserver& NotificationLog::dispatchNotificationEvent(const INotificationEvent& 
 }
 
 int deviceNumberOf(DeviceInstance& device, int deviceCount) {
+  // A level no device has by itself: never 100 (every device's level until
+  // it is set) nor 75 (the engine's output level).
   static std::uint32_t level = 10;
-  level = level % 90 + 11;
+  do level = level % 99 + 1;
+  while (level == 75);
   MCI_SET_PARMS parms{0, MCI_SET_AUDIO_ALL, level, 0};
   const std::uint32_t which = device.isRecord() ? MCI_AMP_SET_GAIN : MCI_SET_VOLUME;
   if (mciSendCommand(device.deviceId(), MCI_SET, MCI_WAIT | MCI_SET_AUDIO | which, &parms, 0) != 0) return 0;
