@@ -73,15 +73,19 @@ unsigned short keyFlags(const QKeyEvent& event) {
 }
 
 // Sees every key press of the program before the widget that has the focus:
-// the active frame's accelerator table goes first, as on the platform.
+// the active frame's accelerator table goes first, as on the platform. The
+// table belongs to its frame alone: a box or dialog parented to the frame is
+// a window of its own and keeps its keys (Space, Enter, typed text).
 class AcceleratorFilter : public QObject {
  public:
   bool eventFilter(QObject* object, QEvent* event) override {
     if (event->type() != QEvent::KeyPress) return false;
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return false;
-    auto* frame = dynamic_cast<IFrameWindow*>(IWindow::windowOfWidget(widget->window()));
-    if (!frame || !frame->acceleratorTable() || !frame->isEnabled()) return false;
+    QWidget* topLevel = widget->window();
+    auto* frame = dynamic_cast<IFrameWindow*>(IWindow::windowOfWidget(topLevel));
+    if (!frame || frame->widget() != topLevel) return false;
+    if (!frame->acceleratorTable() || !frame->isEnabled()) return false;
     const auto& key = *static_cast<QKeyEvent*>(event);
     const unsigned short vk = virtualKey(key);
     if (!vk) return false;

@@ -1,15 +1,19 @@
 #include "UiTestApplication.h"
 
 #include "platform/ui/IControls.h"
+#include "platform/ui/IFileDialog.h"
 #include "platform/ui/IFrameWindow.h"
 #include "platform/ui/IHandler.h"
 #include "platform/ui/IMenu.h"
+#include "platform/ui/IMessageBox.h"
 #include "platform/ui/IObserver.h"
 #include "platform/ui/IResource.h"
 #include "platform/ui/TestSeam.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -142,6 +146,51 @@ TEST_F(FrameMenuTest, AcceleratorKeysReachTheFrameBeforeTheFocusedButton) {
   uitest::click(button);
   EXPECT_EQ(clicks.count, 1);
   clicks.stopHandlingNotificationsFor(button);
+}
+
+// A box or dialog owned by the frame is a window of its own: the keys typed
+// into it are its own, and the frame's table acts only in the frame.
+TEST_F(FrameMenuTest, KeysInABoxOrTheOpenDialogOwnedByTheFrameStayThere) {
+  IAccelerator accelerator(15001, frame.get());
+  using I = IMessageBox::Icon;
+  using B = IMessageBox::Buttons;
+  uitest::ModalScript script;
+  script.actInMessageBox([] { uitest::pressKeyInModal(VK_SPACE); });  // the focused OK button
+  script.actInMessageBox([] { uitest::pressKeyInModal(VK_ENTER); });  // the default button, Enter
+  // Keys the box has no use for leave it open; Ctrl+Space then presses its
+  // focused button, Retry.
+  script.actInMessageBox([] {
+    uitest::pressKeyInModal(VK_PAUSE);
+    uitest::pressKeyInModal(VK_HOME);
+    uitest::pressKeyInModal(VK_SPACE, AF_CONTROL);
+  });
+  EXPECT_EQ(IMessageBox(frame.get()).show("There are no soundcards installed -- Closing", I::error, B::ok),
+            IMessageBox::ok);
+  EXPECT_EQ(IMessageBox(frame.get()).show("Warning - hard drive space is low!", I::warning, B::enterCancel),
+            IMessageBox::enter);
+  EXPECT_EQ(IMessageBox(frame.get()).show("Retry?", I::none, B::retryCancel), IMessageBox::retry);
+
+  char pattern[] = "/tmp/orvella-keys-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path dir(pattern);
+  script.actInFileDialog([] {
+    uitest::typeTextInModal("my song.wav");
+    uitest::pressKeyInModal(VK_NEWLINE);
+  });
+  IFileDialog::Settings settings;
+  settings.setTitle("Open").setFileName(dir.string() + "/*.wav");
+  IFileDialog dialog(frame.get(), settings);
+  std::filesystem::remove_all(dir);
+  EXPECT_TRUE(dialog.pressedOK());
+  EXPECT_EQ(dialog.fileName(), (dir / "my song.wav").string());
+  EXPECT_EQ(script.messageBoxes().size(), 3u);
+  EXPECT_EQ(script.fileDialogs().size(), 1u);
+
+  uitest::pumpUntilIdle();
+  EXPECT_TRUE(observer.commands.empty());
+  uitest::pressKey(*frame, VK_SPACE);  // the frame's own keys still play
+  uitest::pumpUntilIdle();
+  EXPECT_EQ(observer.commands, (std::vector<unsigned long>{15062}));
 }
 
 TEST_F(FrameMenuTest, CloseGoesThroughTheSystemCommandAndCanBeRefused) {
