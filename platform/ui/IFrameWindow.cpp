@@ -32,6 +32,12 @@ class FrameWidget : public QWidget {
   explicit FrameWidget(Qt::WindowFlags flags) : QWidget(nullptr, flags) {}
   IFrameWindow* frame = nullptr;
 
+  // A closed frame never comes back, whoever shows it.
+  void setVisible(bool visible) override {
+    if (visible && frame && frame->isClosed()) return;
+    QWidget::setVisible(visible);
+  }
+
  protected:
   void closeEvent(QCloseEvent* event) override {
     event->ignore();
@@ -223,7 +229,9 @@ void IFrameWindow::attachToolBar(IToolBar* toolBar) {
 }
 
 unsigned long IFrameWindow::showModally() {
+  if (closed_) return 0;  // nothing would show to end the run
   QEventLoop loop;
+  const std::weak_ptr<bool> alive = token_;
   modalLoop_ = &loop;
   modalResult_ = 0;
   ++modalDepth_;
@@ -231,6 +239,7 @@ unsigned long IFrameWindow::showModally() {
   show();
   setFocus();
   loop.exec();
+  if (alive.expired()) return 0;  // deleted by a handler during its own run
   --modalDepth_;
   modalLoop_ = nullptr;
   const unsigned long result = modalResult_;
@@ -238,7 +247,12 @@ unsigned long IFrameWindow::showModally() {
     hide();
     layout_->widget->setWindowModality(Qt::NonModal);
   }
-  if (deletePending_ && modalDepth_ == 0) delete this;
+  // From the loop, not here: a caller that deletes the frame as soon as the
+  // run returns is then the only one to delete it.
+  if (deletePending_ && modalDepth_ == 0) {
+    deletePending_ = false;
+    scheduleDelete();
+  }
   return result;
 }
 
@@ -263,13 +277,19 @@ IFrameWindow& IFrameWindow::close() {
   return *this;
 }
 
+// Marks given after the close (a close request handled before the frame was
+// first shown) act as the close would have.
 IFrameWindow& IFrameWindow::setAutoDeleteObject(bool autoDelete) {
+  const bool scheduleNow = autoDelete && !autoDelete_ && closed_;
   autoDelete_ = autoDelete;
+  if (scheduleNow) scheduleDelete();
   return *this;
 }
 
 IFrameWindow& IFrameWindow::setExitOnClose(bool exitOnClose) {
+  const bool exitNow = exitOnClose && !exitOnClose_ && closed_;
   exitOnClose_ = exitOnClose;
+  if (exitNow) IApplication::current().exit();
   return *this;
 }
 
@@ -300,8 +320,7 @@ bool IFrameWindow::defaultProcedure(IEvent& event) {
       }
       return false;
     case WM_CLOSE:
-      if (modalLoop_) dismiss(0);
-      else close();
+      close();  // during a modal run, ends it with 0 first
       return true;
     default:
       return false;
