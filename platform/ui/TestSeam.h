@@ -134,6 +134,9 @@ void typeText(IWindow& window, const std::string& text);
 // is showing.
 void pressKeyInModal(unsigned short virtualKey, unsigned short flags = 0);
 void typeTextInModal(const std::string& text);
+// Runs the step at the next turn of the window thread's loop: posted before
+// a frame's showModally, it runs inside that modal run, once the frame shows.
+void postStep(std::function<void()> step);
 // Clicks the row (from 0) of a list box or a container.
 void selectListRow(IWindow& list, int row);
 // The window system's close button of a frame (the system menu's Close).

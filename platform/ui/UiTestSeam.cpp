@@ -158,6 +158,12 @@ void pressKeyInModal(unsigned short virtualKey, unsigned short flags) {
 
 void typeTextInModal(const std::string& text) { QTest::keyClicks(modalKeyTarget(), ui::qtText(text)); }
 
+void postStep(std::function<void()> step) {
+  QCoreApplication* application = QCoreApplication::instance();
+  if (!application) throw IException("A step needs the application object.");
+  QMetaObject::invokeMethod(application, [step = std::move(step)] { runStep(step); }, Qt::QueuedConnection);
+}
+
 void selectListRow(IWindow& list, int row) {
   QWidget* widget = widgetOf(list);
   auto* view = qobject_cast<QAbstractItemView*>(widget);

@@ -199,6 +199,26 @@ TEST_F(FrameMenuTest, KeysInABoxOrTheOpenDialogOwnedByTheFrameStayThere) {
   EXPECT_EQ(observer.commands, (std::vector<unsigned long>{15062}));
 }
 
+// A modal frame owned by the main frame takes typed text and keys as well.
+TEST_F(FrameMenuTest, KeysTypedIntoAModalFrameOwnedByTheFrameStayThere) {
+  IAccelerator accelerator(15001, frame.get());
+  IFrameWindow dialog(16200, IWindow::desktopWindow(), frame.get(), IRectangle(IPoint(50, 50), ISize(300, 100)));
+  IEntryField field(16209, &dialog, &dialog);
+  dialog.setClient(&field);
+  uitest::postStep([&] {
+    field.setFocus();
+    uitest::typeTextInModal("my song");
+    uitest::pressKeyInModal(VK_ENTER);
+    uitest::pressKeyInModal(VK_HOME);
+    uitest::typeTextInModal("A ");
+    dialog.dismiss(1);
+  });
+  EXPECT_EQ(dialog.showModally(), 1u);
+  EXPECT_EQ(field.text(), "A my song");
+  uitest::pumpUntilIdle();
+  EXPECT_TRUE(observer.commands.empty());
+}
+
 TEST_F(FrameMenuTest, CloseGoesThroughTheSystemCommandAndCanBeRefused) {
   handler.refuseClose = true;
   uitest::closeFrame(*frame);
