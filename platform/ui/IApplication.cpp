@@ -47,6 +47,8 @@ struct State {
   char* qtArgv[2] = {nullptr, nullptr};
   QApplication* application = nullptr;
   QueuePump* pump = nullptr;
+  bool running = false;        // inside run; window thread
+  bool exitRequested = false;  // an exit came before run; window thread
 };
 
 State& state() {
@@ -84,11 +86,31 @@ IApplication& IApplication::setArgs(int argc, char** argv) {
 bool IApplication::isReady() const { return state().application != nullptr; }
 
 void IApplication::run() {
-  if (!state().application) throw IException("The application object has no arguments yet.");
+  State& s = state();
+  if (!s.application) throw IException("The application object has no arguments yet.");
+  s.running = true;
+  // An exit that came first (a main frame closed before it was shown) ends
+  // this run once what is already pending has been handled.
+  if (s.exitRequested) QMetaObject::invokeMethod(s.application, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
   QApplication::exec();
+  s.running = false;
+  s.exitRequested = false;
 }
 
+// Not QCoreApplication::quit: that first asks every window to close, and a
+// frame turns the request into its own close handling, which refuses or
+// waits, so quit would be refused while another frame is up. Ending the loops
+// directly also ends the modal runs and boxes showing at that moment. Before
+// run no loop is ended (that would only close a box showing then); the next
+// run ends instead.
 void IApplication::exit() {
   if (QApplication* application = state().application)
-    QMetaObject::invokeMethod(application, &QCoreApplication::quit, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        application,
+        [] {
+          State& s = state();
+          s.exitRequested = true;
+          if (s.running) QCoreApplication::exit(0);
+        },
+        Qt::QueuedConnection);
 }

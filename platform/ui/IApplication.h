@@ -18,7 +18,10 @@ class IApplication {
   // closing windows alone does not end it, so the main frame calls exit when
   // it has closed. Raises IException before setArgs.
   void run();
-  // Ends run once the messages before it are handled; any thread.
+  // Ends run once the messages before it are handled, whatever frames are
+  // open; the modal runs and message boxes showing then end as well. An
+  // exit before run ends the next run, once what is pending when it starts
+  // is handled. Any thread.
   void exit();
 
  private:

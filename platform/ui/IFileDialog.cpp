@@ -50,9 +50,9 @@ IFileDialog::IFileDialog(IWindow* owner, const Settings& settings) {
     if (!initial.nameFilter.empty()) filters.push_back(initial.nameFilter);
     auto answer = script->takeAnswer(
         uitest::ShownFileDialog{ownerHandle, settings.title(), initial.folder, filters, initial.fileName});
-    if (answer) {
+    if (answer.fileName) {
       pressedOK_ = true;
-      fileName_ = toLocal(QDir(fromLocal(initial.folder)).absoluteFilePath(fromLocal(*answer)));
+      fileName_ = toLocal(QDir(fromLocal(initial.folder)).absoluteFilePath(fromLocal(*answer.fileName)));
     }
     return;
   }
@@ -72,11 +72,16 @@ IFileDialog::IFileDialog(IWindow* owner, const Settings& settings) {
       auto answer = script->takeAnswer(uitest::ShownFileDialog{ownerHandle, dialog.windowTitle().toStdString(),
                                                                toLocal(dialog.directory().absolutePath()),
                                                                filters, initial.fileName});
-      if (!answer) {
+      if (answer.step) {
+        uitest::runStep(answer.step);
+        if (dialog.isVisible()) dialog.reject();
+        return;
+      }
+      if (!answer.fileName) {
         dialog.reject();
         return;
       }
-      dialog.selectFile(fromLocal(*answer));
+      dialog.selectFile(fromLocal(*answer.fileName));
       static_cast<QDialog&>(dialog).accept();  // QFileDialog::accept checks the name like the Open button
     });
   }

@@ -32,6 +32,12 @@ class FrameWidget : public QWidget {
   explicit FrameWidget(Qt::WindowFlags flags) : QWidget(nullptr, flags) {}
   IFrameWindow* frame = nullptr;
 
+  // A closed frame never comes back, whoever shows it.
+  void setVisible(bool visible) override {
+    if (visible && frame && frame->isClosed()) return;
+    QWidget::setVisible(visible);
+  }
+
  protected:
   void closeEvent(QCloseEvent* event) override {
     event->ignore();
@@ -73,15 +79,19 @@ unsigned short keyFlags(const QKeyEvent& event) {
 }
 
 // Sees every key press of the program before the widget that has the focus:
-// the active frame's accelerator table goes first, as on the platform.
+// the active frame's accelerator table goes first, as on the platform. The
+// table belongs to its frame alone: a box or dialog parented to the frame is
+// a window of its own and keeps its keys (Space, Enter, typed text).
 class AcceleratorFilter : public QObject {
  public:
   bool eventFilter(QObject* object, QEvent* event) override {
     if (event->type() != QEvent::KeyPress) return false;
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return false;
-    auto* frame = dynamic_cast<IFrameWindow*>(IWindow::windowOfWidget(widget->window()));
-    if (!frame || !frame->acceleratorTable() || !frame->isEnabled()) return false;
+    QWidget* topLevel = widget->window();
+    auto* frame = dynamic_cast<IFrameWindow*>(IWindow::windowOfWidget(topLevel));
+    if (!frame || frame->widget() != topLevel) return false;
+    if (!frame->acceleratorTable() || !frame->isEnabled()) return false;
     const auto& key = *static_cast<QKeyEvent*>(event);
     const unsigned short vk = virtualKey(key);
     if (!vk) return false;
@@ -219,7 +229,9 @@ void IFrameWindow::attachToolBar(IToolBar* toolBar) {
 }
 
 unsigned long IFrameWindow::showModally() {
+  if (closed_) return 0;  // nothing would show to end the run
   QEventLoop loop;
+  const std::weak_ptr<bool> alive = token_;
   modalLoop_ = &loop;
   modalResult_ = 0;
   ++modalDepth_;
@@ -227,6 +239,7 @@ unsigned long IFrameWindow::showModally() {
   show();
   setFocus();
   loop.exec();
+  if (alive.expired()) return 0;  // deleted by a handler during its own run
   --modalDepth_;
   modalLoop_ = nullptr;
   const unsigned long result = modalResult_;
@@ -234,7 +247,12 @@ unsigned long IFrameWindow::showModally() {
     hide();
     layout_->widget->setWindowModality(Qt::NonModal);
   }
-  if (deletePending_ && modalDepth_ == 0) delete this;
+  // From the loop, not here: a caller that deletes the frame as soon as the
+  // run returns is then the only one to delete it.
+  if (deletePending_ && modalDepth_ == 0) {
+    deletePending_ = false;
+    scheduleDelete();
+  }
   return result;
 }
 
@@ -259,13 +277,19 @@ IFrameWindow& IFrameWindow::close() {
   return *this;
 }
 
+// Marks given after the close (a close request handled before the frame was
+// first shown) act as the close would have.
 IFrameWindow& IFrameWindow::setAutoDeleteObject(bool autoDelete) {
+  const bool scheduleNow = autoDelete && !autoDelete_ && closed_;
   autoDelete_ = autoDelete;
+  if (scheduleNow) scheduleDelete();
   return *this;
 }
 
 IFrameWindow& IFrameWindow::setExitOnClose(bool exitOnClose) {
+  const bool exitNow = exitOnClose && !exitOnClose_ && closed_;
   exitOnClose_ = exitOnClose;
+  if (exitNow) IApplication::current().exit();
   return *this;
 }
 
@@ -296,8 +320,7 @@ bool IFrameWindow::defaultProcedure(IEvent& event) {
       }
       return false;
     case WM_CLOSE:
-      if (modalLoop_) dismiss(0);
-      else close();
+      close();  // during a modal run, ends it with 0 first
       return true;
     default:
       return false;

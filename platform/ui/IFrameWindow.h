@@ -25,9 +25,17 @@ inline constexpr unsigned long FID_CLIENT = 0x8008;  // 32776
 // reach the frame as the system command SC_CLOSE (through its handlers); left
 // unhandled, it becomes a close request (WM_CLOSE, posted), which closes the
 // frame: it is hidden, the application loop ends when the frame was marked
-// with setExitOnClose, and the object is deleted afterwards when marked with
-// setAutoDeleteObject. A close request during the frame's own modal run only
-// ends the run with result 0 and keeps the frame (its owner deletes it).
+// with setExitOnClose, and the object is deleted afterwards, from the loop,
+// when marked with setAutoDeleteObject. A closed frame never shows again.
+// Marks set on a frame already closed act at once, so a main frame closed
+// before its first show still ends the run.
+//
+// Modal frames: a close request during the frame's own modal run ends the
+// run with result 0 and then closes the frame as above. Exactly one side
+// deletes a modal frame: either it is marked with setAutoDeleteObject and
+// closed (by a close request, or by its own close after dismiss), and the
+// loop deletes it after the run; or it is not marked, and whoever ran it
+// deletes it when the run returns (closed or not).
 class IFrameWindow : public IWindow {
  public:
   static constexpr IStyle titleBar{1u << 8};
@@ -74,12 +82,13 @@ class IFrameWindow : public IWindow {
   IAccelerator* acceleratorTable() const { return accelerator_; }
 
   // Shows the frame modally (no other frame of the program takes input) and
-  // returns the result given to dismiss.
+  // returns the result given to dismiss; 0 at once for a closed frame.
   unsigned long showModally();
   IFrameWindow& dismiss(unsigned long result);
   bool isModal() const { return modalLoop_ != nullptr; }
 
-  // Closes the frame now (see above); a second close does nothing.
+  // Closes the frame now (see above): during its modal run, the run ends
+  // with 0 unless dismiss gave a result first. A second close does nothing.
   IFrameWindow& close();
   bool isClosed() const { return closed_; }
   IFrameWindow& setAutoDeleteObject(bool autoDelete = true);

@@ -80,7 +80,7 @@ IMessageBox::Response IMessageBox::show(const std::string& text, Icon icon, Butt
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
     if (!script) throw IException("A message box needs the application object: " + text);
     auto answer = script->takeAnswer(uitest::ShownMessageBox{ownerHandle, title_, text, icon, buttons, {}});
-    return answer ? *answer : closeResponse(buttons);
+    return answer.response ? *answer.response : closeResponse(buttons);
   }
 
   QMessageBox box(owner_ ? owner_->widget() : nullptr);
@@ -92,8 +92,13 @@ IMessageBox::Response IMessageBox::show(const std::string& text, Icon icon, Butt
   if (script) {
     QTimer::singleShot(0, &box, [&box, &map, script, ownerHandle] {
       auto answer = script->takeAnswer(readBack(box, ownerHandle));
+      if (answer.step) {
+        uitest::runStep(answer.step);
+        if (box.isVisible()) box.close();
+        return;
+      }
       for (const auto& [button, response] : map)
-        if (answer && *answer == response) {
+        if (answer.response && *answer.response == response) {
           button->click();
           return;
         }

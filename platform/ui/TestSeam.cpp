@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <exception>
 
 namespace uitest {
 namespace {
@@ -57,18 +59,26 @@ ModalScript::~ModalScript() {
 
 ModalScript* ModalScript::active() { return activeScript; }
 
-std::optional<IMessageBox::Response> ModalScript::takeAnswer(const ShownMessageBox& shown) {
+void runStep(const ModalScript::Step& step) {
+  try {
+    step();
+  } catch (const std::exception& exception) {
+    std::fprintf(stderr, "A modal step failed: %s\n", exception.what());
+  }
+}
+
+ModalScript::BoxAnswer ModalScript::takeAnswer(const ShownMessageBox& shown) {
   boxes_.push_back(shown);
-  if (boxAnswers_.empty()) return std::nullopt;
-  IMessageBox::Response answer = boxAnswers_.front();
+  if (boxAnswers_.empty()) return {};
+  BoxAnswer answer = std::move(boxAnswers_.front());
   boxAnswers_.pop_front();
   return answer;
 }
 
-std::optional<std::string> ModalScript::takeAnswer(const ShownFileDialog& shown) {
+ModalScript::DialogAnswer ModalScript::takeAnswer(const ShownFileDialog& shown) {
   dialogs_.push_back(shown);
-  if (dialogAnswers_.empty()) return std::nullopt;
-  std::optional<std::string> answer = dialogAnswers_.front();
+  if (dialogAnswers_.empty()) return {};
+  DialogAnswer answer = std::move(dialogAnswers_.front());
   dialogAnswers_.pop_front();
   return answer;
 }

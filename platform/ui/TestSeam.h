@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class IFrameWindow;
@@ -51,30 +52,54 @@ struct ShownFileDialog {
 // when that is its only button); a dialog without one is cancelled. One at a time.
 class ModalScript {
  public:
+  using Step = std::function<void()>;
+  // What the layer does with the next box or dialog: press a button (no
+  // response: close the box) or choose a file name (none: cancel), or else
+  // run the step.
+  struct BoxAnswer {
+    std::optional<IMessageBox::Response> response;
+    Step step;
+  };
+  struct DialogAnswer {
+    std::optional<std::string> fileName;
+    Step step;
+  };
+
   ModalScript();
   ~ModalScript();
   ModalScript(const ModalScript&) = delete;
   ModalScript& operator=(const ModalScript&) = delete;
 
-  void answerMessageBox(IMessageBox::Response response) { boxAnswers_.push_back(response); }
-  void answerFileDialog(const std::string& fileName) { dialogAnswers_.push_back(fileName); }
-  void cancelFileDialog() { dialogAnswers_.push_back(std::nullopt); }
+  void answerMessageBox(IMessageBox::Response response) { boxAnswers_.push_back({response, {}}); }
+  void answerFileDialog(const std::string& fileName) { dialogAnswers_.push_back({fileName, {}}); }
+  void cancelFileDialog() { dialogAnswers_.push_back({std::nullopt, {}}); }
+  // In place of an answer, a step that runs inside the box's or the
+  // dialog's modal run once it is showing, where the test acts as a person
+  // would (pressKeyInModal, typeTextInModal). The box or dialog ends as those
+  // keys make it end; one still open when the step returns is closed as an
+  // unanswered one. Without a window system a step counts as no answer.
+  void actInMessageBox(Step step) { boxAnswers_.push_back({std::nullopt, std::move(step)}); }
+  void actInFileDialog(Step step) { dialogAnswers_.push_back({std::nullopt, std::move(step)}); }
 
   const std::vector<ShownMessageBox>& messageBoxes() const { return boxes_; }
   const std::vector<ShownFileDialog>& fileDialogs() const { return dialogs_; }
 
   // For the window layer: take the next answer and record what was shown.
-  std::optional<IMessageBox::Response> takeAnswer(const ShownMessageBox& shown);
-  std::optional<std::string> takeAnswer(const ShownFileDialog& shown);
+  BoxAnswer takeAnswer(const ShownMessageBox& shown);
+  DialogAnswer takeAnswer(const ShownFileDialog& shown);
 
   static ModalScript* active();
 
  private:
-  std::deque<IMessageBox::Response> boxAnswers_;
-  std::deque<std::optional<std::string>> dialogAnswers_;
+  std::deque<BoxAnswer> boxAnswers_;
+  std::deque<DialogAnswer> dialogAnswers_;
   std::vector<ShownMessageBox> boxes_;
   std::vector<ShownFileDialog> dialogs_;
 };
+
+// For the window layer: runs a script's step inside a modal run; an
+// exception must not cross Qt's loop, so it is reported on stderr instead.
+void runStep(const ModalScript::Step& step);
 
 // Driving the real widgets as a person would, headless on Qt's offscreen
 // platform (link platform_ui_seam). Window thread, with the application
@@ -101,6 +126,17 @@ void chooseMenuItem(IFrameWindow& frame, unsigned long itemId);
 void pressKey(IWindow& window, unsigned short virtualKey, unsigned short flags = 0);
 // Types the text into the window (an entry field, a spin button's field).
 void typeText(IWindow& window, const std::string& text);
+// Inside a modal run (a ModalScript step, or a handler running while a frame
+// is shown modally): a key press, or the text typed key by key, goes to the
+// control that has the focus in the modal window showing now (a message
+// box's button, the open dialog's file-name field), through the program's
+// key handling as from the keyboard. Raise IException when no modal window
+// is showing.
+void pressKeyInModal(unsigned short virtualKey, unsigned short flags = 0);
+void typeTextInModal(const std::string& text);
+// Runs the step at the next turn of the window thread's loop: posted before
+// a frame's showModally, it runs inside that modal run, once the frame shows.
+void postStep(std::function<void()> step);
 // Clicks the row (from 0) of a list box or a container.
 void selectListRow(IWindow& list, int row);
 // The window system's close button of a frame (the system menu's Close).

@@ -101,33 +101,68 @@ void chooseMenuItem(IFrameWindow& frame, unsigned long itemId) {
   frame.menuBar()->choose(itemId);
 }
 
-void pressKey(IWindow& window, unsigned short virtualKey, unsigned short flags) {
-  Qt::Key key = Qt::Key_unknown;
+namespace {
+
+struct QtKey {
+  Qt::Key key;
   Qt::KeyboardModifiers modifiers;
+};
+
+QtKey qtKey(unsigned short virtualKey, unsigned short flags) {
+  QtKey qt{Qt::Key_unknown, {}};
   switch (virtualKey) {
-    case VK_SPACE: key = Qt::Key_Space; break;
-    case VK_ENTER: key = Qt::Key_Enter; modifiers |= Qt::KeypadModifier; break;
-    case VK_NEWLINE: key = Qt::Key_Return; break;
-    case VK_PAUSE: key = Qt::Key_Pause; break;
-    case VK_HOME: key = Qt::Key_Home; break;
-    case VK_END: key = Qt::Key_End; break;
-    case VK_INSERT: key = Qt::Key_Insert; break;
-    case VK_ESC: key = Qt::Key_Escape; break;
+    case VK_SPACE: qt.key = Qt::Key_Space; break;
+    case VK_ENTER: qt.key = Qt::Key_Enter; qt.modifiers |= Qt::KeypadModifier; break;
+    case VK_NEWLINE: qt.key = Qt::Key_Return; break;
+    case VK_PAUSE: qt.key = Qt::Key_Pause; break;
+    case VK_HOME: qt.key = Qt::Key_Home; break;
+    case VK_END: qt.key = Qt::Key_End; break;
+    case VK_INSERT: qt.key = Qt::Key_Insert; break;
+    case VK_ESC: qt.key = Qt::Key_Escape; break;
     default: throw IException("The test seam cannot press that key.");
   }
-  if (flags & AF_CONTROL) modifiers |= Qt::ControlModifier;
-  if (flags & AF_SHIFT) modifiers |= Qt::ShiftModifier;
-  if (flags & AF_ALT) modifiers |= Qt::AltModifier;
+  if (flags & AF_CONTROL) qt.modifiers |= Qt::ControlModifier;
+  if (flags & AF_SHIFT) qt.modifiers |= Qt::ShiftModifier;
+  if (flags & AF_ALT) qt.modifiers |= Qt::AltModifier;
+  return qt;
+}
+
+// Where the keyboard's keys go while a modal window is up: its focused control.
+QWidget* modalKeyTarget() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || !modal->isVisible()) throw IException("No modal window is showing.");
+  modal->activateWindow();
+  QWidget* focused = modal->focusWidget();
+  return focused && focused->isVisible() ? focused : modal;
+}
+
+}  // namespace
+
+void pressKey(IWindow& window, unsigned short virtualKey, unsigned short flags) {
+  const QtKey qt = qtKey(virtualKey, flags);
   QWidget* widget = keyTarget(widgetOf(window));
   widget->window()->activateWindow();
   widget->setFocus(Qt::OtherFocusReason);
-  QTest::keyClick(widget, key, modifiers);
+  QTest::keyClick(widget, qt.key, qt.modifiers);
 }
 
 void typeText(IWindow& window, const std::string& text) {
   QWidget* widget = keyTarget(widgetOf(window));
   widget->setFocus(Qt::OtherFocusReason);
   QTest::keyClicks(widget, ui::qtText(text));
+}
+
+void pressKeyInModal(unsigned short virtualKey, unsigned short flags) {
+  const QtKey qt = qtKey(virtualKey, flags);
+  QTest::keyClick(modalKeyTarget(), qt.key, qt.modifiers);
+}
+
+void typeTextInModal(const std::string& text) { QTest::keyClicks(modalKeyTarget(), ui::qtText(text)); }
+
+void postStep(std::function<void()> step) {
+  QCoreApplication* application = QCoreApplication::instance();
+  if (!application) throw IException("A step needs the application object.");
+  QMetaObject::invokeMethod(application, [step = std::move(step)] { runStep(step); }, Qt::QueuedConnection);
 }
 
 void selectListRow(IWindow& list, int row) {

@@ -1,16 +1,26 @@
 #include "UiTestApplication.h"
 
 #include "platform/ui/IControls.h"
+#include "platform/ui/IFileDialog.h"
 #include "platform/ui/IFrameWindow.h"
 #include "platform/ui/IHandler.h"
 #include "platform/ui/IMenu.h"
+#include "platform/ui/IMessageBox.h"
 #include "platform/ui/IObserver.h"
 #include "platform/ui/IResource.h"
 #include "platform/ui/TestSeam.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -144,6 +154,71 @@ TEST_F(FrameMenuTest, AcceleratorKeysReachTheFrameBeforeTheFocusedButton) {
   clicks.stopHandlingNotificationsFor(button);
 }
 
+// A box or dialog owned by the frame is a window of its own: the keys typed
+// into it are its own, and the frame's table acts only in the frame.
+TEST_F(FrameMenuTest, KeysInABoxOrTheOpenDialogOwnedByTheFrameStayThere) {
+  IAccelerator accelerator(15001, frame.get());
+  using I = IMessageBox::Icon;
+  using B = IMessageBox::Buttons;
+  uitest::ModalScript script;
+  script.actInMessageBox([] { uitest::pressKeyInModal(VK_SPACE); });  // the focused OK button
+  script.actInMessageBox([] { uitest::pressKeyInModal(VK_ENTER); });  // the default button, Enter
+  // Keys the box has no use for leave it open; Ctrl+Space then presses its
+  // focused button, Retry.
+  script.actInMessageBox([] {
+    uitest::pressKeyInModal(VK_PAUSE);
+    uitest::pressKeyInModal(VK_HOME);
+    uitest::pressKeyInModal(VK_SPACE, AF_CONTROL);
+  });
+  EXPECT_EQ(IMessageBox(frame.get()).show("There are no soundcards installed -- Closing", I::error, B::ok),
+            IMessageBox::ok);
+  EXPECT_EQ(IMessageBox(frame.get()).show("Warning - hard drive space is low!", I::warning, B::enterCancel),
+            IMessageBox::enter);
+  EXPECT_EQ(IMessageBox(frame.get()).show("Retry?", I::none, B::retryCancel), IMessageBox::retry);
+
+  char pattern[] = "/tmp/orvella-keys-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path dir(pattern);
+  script.actInFileDialog([] {
+    uitest::typeTextInModal("my song.wav");
+    uitest::pressKeyInModal(VK_NEWLINE);
+  });
+  IFileDialog::Settings settings;
+  settings.setTitle("Open").setFileName(dir.string() + "/*.wav");
+  IFileDialog dialog(frame.get(), settings);
+  std::filesystem::remove_all(dir);
+  EXPECT_TRUE(dialog.pressedOK());
+  EXPECT_EQ(dialog.fileName(), (dir / "my song.wav").string());
+  EXPECT_EQ(script.messageBoxes().size(), 3u);
+  EXPECT_EQ(script.fileDialogs().size(), 1u);
+
+  uitest::pumpUntilIdle();
+  EXPECT_TRUE(observer.commands.empty());
+  uitest::pressKey(*frame, VK_SPACE);  // the frame's own keys still play
+  uitest::pumpUntilIdle();
+  EXPECT_EQ(observer.commands, (std::vector<unsigned long>{15062}));
+}
+
+// A modal frame owned by the main frame takes typed text and keys as well.
+TEST_F(FrameMenuTest, KeysTypedIntoAModalFrameOwnedByTheFrameStayThere) {
+  IAccelerator accelerator(15001, frame.get());
+  IFrameWindow dialog(16200, IWindow::desktopWindow(), frame.get(), IRectangle(IPoint(50, 50), ISize(300, 100)));
+  IEntryField field(16209, &dialog, &dialog);
+  dialog.setClient(&field);
+  uitest::postStep([&] {
+    field.setFocus();
+    uitest::typeTextInModal("my song");
+    uitest::pressKeyInModal(VK_ENTER);
+    uitest::pressKeyInModal(VK_HOME);
+    uitest::typeTextInModal("A ");
+    dialog.dismiss(1);
+  });
+  EXPECT_EQ(dialog.showModally(), 1u);
+  EXPECT_EQ(field.text(), "A my song");
+  uitest::pumpUntilIdle();
+  EXPECT_TRUE(observer.commands.empty());
+}
+
 TEST_F(FrameMenuTest, CloseGoesThroughTheSystemCommandAndCanBeRefused) {
   handler.refuseClose = true;
   uitest::closeFrame(*frame);
@@ -194,9 +269,17 @@ TEST(FrameModalTest, ModalRunsEndWithTheirResultAndCloseRequestsEndThemWithZero)
   EXPECT_EQ(dialog.showModally(), 7u);
   EXPECT_FALSE(dialog.isVisible());
 
-  WinPostMsg(dialog.handle(), WM_CLOSE, 0, 0);
+  WinPostCommand(dialog.handle(), 8);
+  WinPostMsg(dialog.handle(), WM_CLOSE, 0, 0);  // comes after the run has ended with 8
+  EXPECT_EQ(dialog.showModally(), 8u);
+  uitest::pumpUntilIdle();
+  EXPECT_TRUE(dialog.isClosed());
+
+  // A closed frame never comes back, neither shown nor run modally.
+  dialog.show();
+  EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(dialog.showModally(), 0u);
-  EXPECT_FALSE(dialog.isClosed());
+  EXPECT_FALSE(dialog.isVisible());
 
   // Marked to go with its window: deleted once closed, from the loop.
   static bool deleted = false;
@@ -209,6 +292,184 @@ TEST(FrameModalTest, ModalRunsEndWithTheirResultAndCloseRequestsEndThemWithZero)
   WinPostMsg(mortal->handle(), WM_CLOSE, 0, 0);
   uitest::pumpUntil([] { return deleted; });
   EXPECT_TRUE(deleted);
+}
+
+// The program's dialogs: the settings notebook is marked to go with its
+// window and closes itself after dismissing; the recording dialog's caller
+// deletes it. Each ending leaves exactly one deletion, after the run.
+enum class Ending { applyOnly, applyAndClose, cancelAndClose, closeButton };
+
+class ModalDialog : public IFrameWindow, public ICommandHandler {
+ public:
+  explicit ModalDialog(int& destroyed)
+      : IFrameWindow(15500, IWindow::desktopWindow(), nullptr, IRectangle(IPoint(50, 50), ISize(300, 200)),
+                     IFrameWindow::defaultStyle() - IFrameWindow::minimizeButton - IFrameWindow::maximizeButton),
+        destroyed_(destroyed) {
+    handleEventsFor(this);
+  }
+  ~ModalDialog() override {
+    stopHandlingEventsFor(this);
+    ++destroyed_;
+  }
+
+ protected:
+  bool command(ICommandEvent& event) override {
+    switch (static_cast<Ending>(event.commandId())) {
+      case Ending::applyOnly: dismiss(1); break;
+      case Ending::applyAndClose: dismiss(1).close(); break;
+      case Ending::cancelAndClose: dismiss(0).close(); break;
+      case Ending::closeButton: uitest::closeFrame(*this); break;  // the window system's close button
+    }
+    return true;
+  }
+
+ private:
+  int& destroyed_;
+};
+
+struct DeletionCase {
+  const char* name;
+  Ending ending;
+  bool marked;         // setAutoDeleteObject
+  bool callerDeletes;  // right after the run
+  unsigned long result;
+};
+
+class FrameModalDeletionTest : public ::testing::TestWithParam<DeletionCase> {};
+
+TEST_P(FrameModalDeletionTest, TheFrameIsDeletedOnceAfterItsRun) {
+  ensureApplication();
+  const DeletionCase& c = GetParam();
+  int destroyed = 0;
+  auto* dialog = new ModalDialog(destroyed);
+  if (c.marked) dialog->setAutoDeleteObject();
+  WinPostCommand(dialog->handle(), static_cast<unsigned long>(c.ending));
+  EXPECT_EQ(dialog->showModally(), c.result);
+  EXPECT_EQ(destroyed, 0);
+  if (c.ending != Ending::applyOnly) {
+    EXPECT_TRUE(dialog->isClosed());
+  }
+  EXPECT_FALSE(dialog->isVisible());
+  if (c.callerDeletes) delete dialog;
+  uitest::pumpUntilIdle();
+  EXPECT_EQ(destroyed, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, FrameModalDeletionTest,
+    ::testing::Values(DeletionCase{"MarkedAndApplied", Ending::applyAndClose, true, false, 1},
+                      DeletionCase{"MarkedAndCancelled", Ending::cancelAndClose, true, false, 0},
+                      DeletionCase{"MarkedAndClosedByItsCloseButton", Ending::closeButton, true, false, 0},
+                      DeletionCase{"CallerDeletesAfterApply", Ending::applyOnly, false, true, 1},
+                      DeletionCase{"CallerDeletesAfterTheCloseButton", Ending::closeButton, false, true, 0},
+                      // Against the rule, but a delete right after the run still is the only one.
+                      DeletionCase{"MarkedAndDeletedByTheCaller", Ending::cancelAndClose, true, true, 0}),
+    [](const ::testing::TestParamInfo<DeletionCase>& info) { return std::string(info.param.name); });
+
+// Runs the loop; true when it ended by itself within the time, false when a
+// watchdog had to end it.
+bool runEndsWithin(std::chrono::milliseconds limit) {
+  std::mutex mutex;
+  std::condition_variable returned;
+  bool done = false;
+  std::atomic<bool> fired{false};
+  std::thread watchdog([&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!returned.wait_for(lock, limit, [&] { return done; })) {
+      fired = true;
+      IApplication::current().exit();
+    }
+  });
+  IApplication::current().run();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    done = true;
+  }
+  returned.notify_all();
+  watchdog.join();
+  return !fired;
+}
+
+// The program's start without a sound card: the frame's construction posts
+// a close request, which is handled while a later box is up, before main
+// shows the frame and runs the loop.
+class FrameClosedBeforeShowTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FrameClosedBeforeShowTest, AMainFrameClosedBeforeItsFirstShowEndsTheRunAndIsDeleted) {
+  ensureApplication();
+  const bool exitMarkedFirst = GetParam();
+  static int destroyed = 0;
+  destroyed = 0;
+  struct MainFrame : IFrameWindow {
+    MainFrame() : IFrameWindow(15000, IWindow::desktopWindow(), nullptr, IRectangle(IPoint(100, 100), ISize(400, 300))) {}
+    ~MainFrame() override { ++destroyed; }
+  };
+  auto* frame = new MainFrame;
+  if (exitMarkedFirst) frame->setExitOnClose();
+  WinPostMsg(frame->handle(), WM_CLOSE, 0, 0);
+  {
+    uitest::ModalScript script;
+    script.actInMessageBox([frame] {
+      uitest::pumpUntil([frame] { return frame->isClosed(); });
+      uitest::pumpUntilIdle();
+    });
+    IMessageBox(frame).show("No filter module found", IMessageBox::Icon::error, IMessageBox::Buttons::ok);
+  }
+  ASSERT_TRUE(frame->isClosed());
+  frame->setAutoDeleteObject();
+  frame->setExitOnClose();
+  frame->show();
+  EXPECT_FALSE(frame->isVisible());
+  EXPECT_TRUE(runEndsWithin(std::chrono::seconds(5)));
+  EXPECT_EQ(destroyed, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Marks, FrameClosedBeforeShowTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "ExitMarkedBeforeTheClose" : "MarkedAfterTheClose");
+                         });
+
+// The main frame's exit, while another frame is shown or while a modal one
+// runs, ends the run; the other frames are not asked to close.
+TEST(ApplicationExitTest, TheMainFramesExitEndsTheRunWhateverFramesAreOpen) {
+  ensureApplication();
+  IFrameWindow main(15000, IWindow::desktopWindow(), nullptr, IRectangle(IPoint(100, 100), ISize(400, 300)));
+  IFrameWindow other(2, IWindow::desktopWindow(), nullptr, IRectangle(IPoint(150, 150), ISize(200, 100)));
+  SystemCommands otherCommands;
+  otherCommands.handleEventsFor(&other);
+  main.setExitOnClose();
+  main.show();
+  other.show();
+
+  // A second frame is up.
+  WinPostMsg(main.handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_TRUE(runEndsWithin(std::chrono::seconds(5)));
+  EXPECT_TRUE(main.isClosed());
+  EXPECT_TRUE(other.isVisible());
+
+  // A modal frame runs when the exit comes.
+  int destroyed = 0;
+  ModalDialog dialog(destroyed);
+  struct Opener : ICommandHandler {
+    ModalDialog* dialog = nullptr;
+    std::optional<unsigned long> result;
+    bool command(ICommandEvent&) override {
+      result = dialog->showModally();
+      return true;
+    }
+  } opener;
+  opener.dialog = &dialog;
+  opener.handleEventsFor(&other);
+  WinPostCommand(other.handle(), 1);
+  WinPostMsg(other.handle(), WM_SYSCOMMAND, SC_CLOSE, 0);  // delivered during the modal run
+  other.setExitOnClose();
+  EXPECT_TRUE(runEndsWithin(std::chrono::seconds(5)));
+  EXPECT_EQ(opener.result, std::optional<unsigned long>(0));
+  EXPECT_FALSE(dialog.isVisible());
+  uitest::pumpUntilIdle();
+  EXPECT_EQ(otherCommands.seen, (std::vector<unsigned long>{SC_CLOSE}));
+  opener.stopHandlingEventsFor(&other);
+  otherCommands.stopHandlingEventsFor(&other);
 }
 
 }  // namespace
