@@ -3,8 +3,8 @@
 #include "engine/AudioSource.h"
 #include "engine/DeviceNumbers.h"
 
-#include "platform/ui/IProfile.h"
-#include "platform/ui/IWindow.h"
+#include "platform/base/IProfile.h"
+#include "platform/base/IWindow.h"
 
 #include <cerrno>
 #include <cstdlib>

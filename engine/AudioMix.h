@@ -6,9 +6,9 @@
 #include "engine/RecordingFormat.h"
 #include "platform/audio/Mci.h"
 #include "platform/os/Semaphore.h"
-#include "platform/ui/INotifier.h"
-#include "platform/ui/IThread.h"
-#include "platform/ui/WindowHandle.h"
+#include "platform/base/INotifier.h"
+#include "platform/base/IThread.h"
+#include "platform/base/WindowHandle.h"
 
 #include <atomic>
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "engine/AudioSource.h"
 #include "engine/StreamTable.h"
 #include "platform/os/CriticalSection.h"
-#include "platform/ui/IException.h"
+#include "platform/base/IException.h"
 
 #include <algorithm>
 #include <cstring>

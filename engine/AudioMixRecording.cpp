@@ -5,7 +5,7 @@
 #include "engine/AudioMix.h"
 #include "engine/DeviceNumbers.h"
 #include "engine/TempStore.h"
-#include "platform/ui/IException.h"
+#include "platform/base/IException.h"
 
 #include <cstring>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/audio/Mci.h"
-#include "platform/ui/IHandler.h"
-#include "platform/ui/IObjectWindow.h"
+#include "platform/base/IHandler.h"
+#include "platform/base/IObjectWindow.h"
 
 #include <atomic>
 #include <cstdint>

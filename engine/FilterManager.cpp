@@ -2,7 +2,7 @@
 
 #include "filters/FilterInterface.h"
 #include "platform/os/Files.h"
-#include "platform/ui/IException.h"
+#include "platform/base/IException.h"
 #include "platform/ui/IFileDialog.h"
 #include "platform/ui/IMessageBox.h"
 #include "resources/StringTable.h"

@@ -1,7 +1,7 @@
 #include "engine/StreamTable.h"
 
 #include "engine/SharedProfile.h"
-#include "platform/ui/IProfile.h"
+#include "platform/base/IProfile.h"
 
 #include <atomic>
 #include <vector>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/os/Semaphore.h"
-#include "platform/ui/INotifier.h"
-#include "platform/ui/IObserver.h"
-#include "platform/ui/IThread.h"
+#include "platform/base/INotifier.h"
+#include "platform/base/IObserver.h"
+#include "platform/base/IThread.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,6 +1,6 @@
 #include "resources/StringTable.h"
 
-#include "platform/ui/IException.h"
+#include "platform/base/IException.h"
 
 #include <algorithm>
 #include <iterator>

@@ -15,9 +15,9 @@
 #include "engine/StreamTable.h"
 #include "filters/FilterInterface.h"
 #include "platform/os/Module.h"
-#include "platform/ui/IHandler.h"
-#include "platform/ui/IObjectWindow.h"
-#include "platform/ui/IProfile.h"
+#include "platform/base/IHandler.h"
+#include "platform/base/IObjectWindow.h"
+#include "platform/base/IProfile.h"
 #include "platform/ui/TestSeam.h"
 
 #include <ctime>

@@ -22,7 +22,7 @@
 // queued to the mixer (until their event routine call, or MCI_STOP) and the
 // buffer memory that MCI_BUFFER allocates (until MCI_BUFFER free or MCI_CLOSE).
 
-#include "platform/ui/WindowHandle.h"
+#include "platform/base/WindowHandle.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "platform/ui/IGraphics.h"
 
-#include "platform/ui/IHandlers.h"
+#include "platform/base/IHandlers.h"
 #include "platform/ui/PresSpace.h"
 #include "platform/ui/WindowLayer.h"
 #include "resources/Resources.h"

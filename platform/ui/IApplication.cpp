@@ -1,8 +1,8 @@
 #include "platform/ui/IApplication.h"
 
-#include "platform/ui/IException.h"
-#include "platform/ui/IWindow.h"
-#include "platform/ui/MessageQueue.h"
+#include "platform/base/IException.h"
+#include "platform/base/IWindow.h"
+#include "platform/base/MessageQueue.h"
 #include "platform/ui/WindowLayer.h"
 
 #include <QApplication>

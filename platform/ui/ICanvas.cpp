@@ -1,6 +1,6 @@
 #include "platform/ui/ICanvas.h"
 
-#include "platform/ui/IException.h"
+#include "platform/base/IException.h"
 #include "platform/ui/WindowLayer.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "platform/ui/IFrameWindow.h"
 
 #include "platform/ui/IApplication.h"
-#include "platform/ui/IException.h"
-#include "platform/ui/IHandlers.h"
+#include "platform/base/IException.h"
+#include "platform/base/IHandlers.h"
 #include "platform/ui/IMenu.h"
 #include "platform/ui/IResource.h"
 #include "platform/ui/IToolBar.h"

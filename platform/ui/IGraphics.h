@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/IGeometry.h"
-#include "platform/ui/IWindow.h"
+#include "platform/base/IGeometry.h"
+#include "platform/base/IWindow.h"
 
 #include <string>
 #include <utility>

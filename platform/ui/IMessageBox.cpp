@@ -1,7 +1,7 @@
 #include "platform/ui/IMessageBox.h"
 
-#include "platform/ui/IException.h"
-#include "platform/ui/IWindow.h"
+#include "platform/base/IException.h"
+#include "platform/base/IWindow.h"
 #include "platform/ui/TestSeam.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 #include "platform/ui/IToolBar.h"
 
-#include "platform/ui/IException.h"
+#include "platform/base/IException.h"
 #include "platform/ui/IFrameWindow.h"
 #include "platform/ui/PresSpace.h"
 #include "platform/ui/WindowLayer.h"

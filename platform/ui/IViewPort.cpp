@@ -1,7 +1,7 @@
 #include "platform/ui/IViewPort.h"
 
-#include "platform/ui/IException.h"
-#include "platform/ui/IHandlers.h"
+#include "platform/base/IException.h"
+#include "platform/base/IHandlers.h"
 #include "platform/ui/WindowLayer.h"
 
 #include <QApplication>

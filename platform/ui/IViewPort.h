@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/IWindow.h"
+#include "platform/base/IWindow.h"
 
 #include <memory>
 

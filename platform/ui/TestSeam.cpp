@@ -1,6 +1,6 @@
 #include "platform/ui/TestSeam.h"
 
-#include "platform/ui/MessageQueue.h"
+#include "platform/base/MessageQueue.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/IMessageBox.h"
-#include "platform/ui/WindowHandle.h"
+#include "platform/base/WindowHandle.h"
 
 #include <deque>
 #include <functional>

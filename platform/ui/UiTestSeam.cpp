@@ -1,6 +1,6 @@
 #include "platform/ui/TestSeam.h"
 
-#include "platform/ui/IException.h"
+#include "platform/base/IException.h"
 #include "platform/ui/IFrameWindow.h"
 #include "platform/ui/IMenu.h"
 #include "platform/ui/IResource.h"

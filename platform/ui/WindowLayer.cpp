@@ -1,6 +1,6 @@
 #include "platform/ui/WindowLayer.h"
 
-#include "platform/ui/IHandlers.h"
+#include "platform/base/IHandlers.h"
 #include "platform/ui/PresSpace.h"
 
 #include <QAbstractSpinBox>

@@ -4,8 +4,8 @@
 // their widgets, and the conversions between the platform's coordinates
 // (lower-left origin, y up) and Qt's (upper-left origin, y down).
 
-#include "platform/ui/IGeometry.h"
-#include "platform/ui/IWindow.h"
+#include "platform/base/IGeometry.h"
+#include "platform/base/IWindow.h"
 
 #include <QColor>
 #include <QFont>

@@ -5,10 +5,10 @@
 // on which device of the virtual card an instance runs.
 
 #include "engine/DeviceInstance.h"
-#include "platform/ui/IHandler.h"
-#include "platform/ui/IObjectWindow.h"
-#include "platform/ui/IObserver.h"
-#include "platform/ui/IProfile.h"
+#include "platform/base/IHandler.h"
+#include "platform/base/IObjectWindow.h"
+#include "platform/base/IObserver.h"
+#include "platform/base/IProfile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "engine/FilterManager.h"
-#include "platform/ui/IObjectWindow.h"
+#include "platform/base/IObjectWindow.h"
 #include "platform/ui/TestSeam.h"
 #include "tests/engine/scratch_folder.h"
 

@@ -1,7 +1,7 @@
 #include "engine/SharedProfile.h"
 #include "engine/StreamTable.h"
 #include "platform/os/CriticalSection.h"
-#include "platform/ui/IProfile.h"
+#include "platform/base/IProfile.h"
 #include "tests/engine/source_fixtures.h"
 
 #include <gtest/gtest.h>

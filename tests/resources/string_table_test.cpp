@@ -1,4 +1,4 @@
-#include "platform/ui/IException.h"
+#include "platform/base/IException.h"
 #include "resources/StringTable.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "platform/ui/IApplication.h"
-#include "platform/ui/IHandler.h"
-#include "platform/ui/IObjectWindow.h"
-#include "platform/ui/WindowHandle.h"
+#include "platform/base/IHandler.h"
+#include "platform/base/IObjectWindow.h"
+#include "platform/base/WindowHandle.h"
 
 #include <gtest/gtest.h>
 

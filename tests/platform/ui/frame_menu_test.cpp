@@ -3,10 +3,10 @@
 #include "platform/ui/IControls.h"
 #include "platform/ui/IFileDialog.h"
 #include "platform/ui/IFrameWindow.h"
-#include "platform/ui/IHandler.h"
+#include "platform/base/IHandler.h"
 #include "platform/ui/IMenu.h"
 #include "platform/ui/IMessageBox.h"
-#include "platform/ui/IObserver.h"
+#include "platform/base/IObserver.h"
 #include "platform/ui/IResource.h"
 #include "platform/ui/TestSeam.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/ui/IControls.h"
 #include "platform/ui/IGraphics.h"
-#include "platform/ui/IHandlers.h"
+#include "platform/base/IHandlers.h"
 #include "platform/ui/TestSeam.h"
 
 #include <gtest/gtest.h>

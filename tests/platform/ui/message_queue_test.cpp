@@ -1,8 +1,8 @@
-#include "platform/ui/IHandler.h"
-#include "platform/ui/IObjectWindow.h"
-#include "platform/ui/IThread.h"
+#include "platform/base/IHandler.h"
+#include "platform/base/IObjectWindow.h"
+#include "platform/base/IThread.h"
 #include "platform/ui/TestSeam.h"
-#include "platform/ui/WindowHandle.h"
+#include "platform/base/WindowHandle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "platform/ui/IApplication.h"
-#include "platform/ui/IException.h"
+#include "platform/base/IException.h"
 #include "platform/ui/IFileDialog.h"
-#include "platform/ui/IHandler.h"
+#include "platform/base/IHandler.h"
 #include "platform/ui/IMessageBox.h"
-#include "platform/ui/IObjectWindow.h"
+#include "platform/base/IObjectWindow.h"
 #include "platform/ui/TestSeam.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "platform/ui/IControls.h"
 #include "platform/ui/IFrameWindow.h"
 #include "platform/ui/IGraphics.h"
-#include "platform/ui/IHandlers.h"
-#include "platform/ui/IObserver.h"
+#include "platform/base/IHandlers.h"
+#include "platform/base/IObserver.h"
 #include "platform/ui/TestSeam.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/IWindow.h"
+#include "platform/base/IWindow.h"
 
 // An invisible window that only receives posted messages. It needs no
 // display: its messages are delivered by the message loop of the thread that

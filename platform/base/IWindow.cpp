@@ -1,8 +1,8 @@
-#include "platform/ui/IWindow.h"
+#include "platform/base/IWindow.h"
 
-#include "platform/ui/IHandler.h"
-#include "platform/ui/MessageQueue.h"
-#include "platform/ui/PointerList.h"
+#include "platform/base/IHandler.h"
+#include "platform/base/MessageQueue.h"
+#include "platform/base/PointerList.h"
 
 #include <algorithm>
 

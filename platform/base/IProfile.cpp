@@ -1,6 +1,6 @@
-#include "platform/ui/IProfile.h"
+#include "platform/base/IProfile.h"
 
-#include "platform/ui/IException.h"
+#include "platform/base/IException.h"
 
 #include <cerrno>
 #include <cstdint>

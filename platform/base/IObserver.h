@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/INotifier.h"
+#include "platform/base/INotifier.h"
 
 #include <vector>
 

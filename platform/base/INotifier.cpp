@@ -1,7 +1,7 @@
-#include "platform/ui/INotifier.h"
+#include "platform/base/INotifier.h"
 
-#include "platform/ui/IObserver.h"
-#include "platform/ui/PointerList.h"
+#include "platform/base/IObserver.h"
+#include "platform/base/PointerList.h"
 
 #include <algorithm>
 #include <condition_variable>

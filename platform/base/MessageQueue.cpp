@@ -1,6 +1,6 @@
-#include "platform/ui/MessageQueue.h"
+#include "platform/base/MessageQueue.h"
 
-#include "platform/ui/IWindow.h"
+#include "platform/base/IWindow.h"
 
 #include <chrono>
 #include <condition_variable>

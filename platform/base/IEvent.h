@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/WindowHandle.h"
+#include "platform/base/WindowHandle.h"
 
 #include <cstdint>
 

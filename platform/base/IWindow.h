@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/ui/IEvent.h"
-#include "platform/ui/IGeometry.h"
-#include "platform/ui/INotifier.h"
-#include "platform/ui/WindowHandle.h"
+#include "platform/base/IEvent.h"
+#include "platform/base/IGeometry.h"
+#include "platform/base/INotifier.h"
+#include "platform/base/WindowHandle.h"
 
 #include <cstdint>
 #include <memory>

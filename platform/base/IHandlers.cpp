@@ -1,4 +1,4 @@
-#include "platform/ui/IHandlers.h"
+#include "platform/base/IHandlers.h"
 
 namespace {
 

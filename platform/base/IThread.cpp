@@ -1,6 +1,6 @@
-#include "platform/ui/IThread.h"
+#include "platform/base/IThread.h"
 
-#include "platform/ui/IException.h"
+#include "platform/base/IException.h"
 
 #include <string>
 

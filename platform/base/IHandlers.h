@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/IGeometry.h"
-#include "platform/ui/IHandler.h"
-#include "platform/ui/IWindow.h"
+#include "platform/base/IGeometry.h"
+#include "platform/base/IHandler.h"
+#include "platform/base/IWindow.h"
 
 // The handlers of visible windows and the events they see. The window layer
 // turns the window system's input into these events and dispatches them

@@ -1,4 +1,4 @@
-#include "platform/ui/IMMTime.h"
+#include "platform/base/IMMTime.h"
 
 IMMTime IMMTime::fromMilliseconds(std::uint32_t milliseconds) {
   if (milliseconds <= largestMilliseconds) return {milliseconds * 3u, true};

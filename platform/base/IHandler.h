@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/IEvent.h"
+#include "platform/base/IEvent.h"
 
 #include <vector>
 

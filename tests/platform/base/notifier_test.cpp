@@ -1,6 +1,6 @@
-#include "platform/ui/INotifier.h"
-#include "platform/ui/IObserver.h"
-#include "platform/ui/IThread.h"
+#include "platform/base/INotifier.h"
+#include "platform/base/IObserver.h"
+#include "platform/base/IThread.h"
 
 #include <gtest/gtest.h>
 

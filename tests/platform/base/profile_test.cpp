@@ -1,5 +1,5 @@
-#include "platform/ui/IException.h"
-#include "platform/ui/IProfile.h"
+#include "platform/base/IException.h"
+#include "platform/base/IProfile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/ui/IException.h"
-#include "platform/ui/IMMTime.h"
-#include "platform/ui/IThread.h"
+#include "platform/base/IException.h"
+#include "platform/base/IMMTime.h"
+#include "platform/base/IThread.h"
 
 #include <gtest/gtest.h>
 
