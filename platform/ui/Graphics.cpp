@@ -77,7 +77,7 @@ QImage loadBitmapImage(unsigned long resourceId) { return imageOf(resources::fin
 QImage loadIconImage(unsigned long resourceId) { return imageOf(resources::findIcon(resourceId)); }
 
 std::unique_ptr<IPresSpace> windowPresSpace(const IWindow& window, QPainter* painter) {
-  QWidget* widget = window.widget();
+  QWidget* widget = ui::widgetOf(window);
   auto ps = std::make_unique<IPresSpace>();
   ps->painter = painter;
   ps->width = widget->width();

@@ -3,6 +3,7 @@
 #include "platform/base/IException.h"
 #include "platform/base/IWindow.h"
 #include "platform/ui/TestSeam.h"
+#include "platform/ui/WindowLayer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -57,7 +58,7 @@ IFileDialog::IFileDialog(IWindow* owner, const Settings& settings) {
     return;
   }
 
-  QFileDialog dialog(owner ? owner->widget() : nullptr, QString::fromStdString(settings.title()),
+  QFileDialog dialog(owner ? ui::widgetOf(*owner) : nullptr, QString::fromStdString(settings.title()),
                      fromLocal(initial.folder));
   // Qt's own dialog on every desktop, the one the tests drive.
   dialog.setOption(QFileDialog::DontUseNativeDialog);

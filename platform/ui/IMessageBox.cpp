@@ -3,6 +3,7 @@
 #include "platform/base/IException.h"
 #include "platform/base/IWindow.h"
 #include "platform/ui/TestSeam.h"
+#include "platform/ui/WindowLayer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -83,7 +84,7 @@ IMessageBox::Response IMessageBox::show(const std::string& text, Icon icon, Butt
     return answer.response ? *answer.response : closeResponse(buttons);
   }
 
-  QMessageBox box(owner_ ? owner_->widget() : nullptr);
+  QMessageBox box(owner_ ? ui::widgetOf(*owner_) : nullptr);
   box.setWindowTitle(QString::fromStdString(title_));
   box.setTextFormat(Qt::PlainText);
   box.setText(QString::fromStdString(text));

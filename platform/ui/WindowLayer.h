@@ -61,15 +61,28 @@ std::vector<IWindow*> allWindows();
 // itself is shown).
 void setPlaced(IWindow& window, bool placed);
 
+// Shows the window in `widget`, placed in the parent (none: the desktop) at
+// the rectangle, visible and enabled as the style says; the window's peer
+// keeps the widget from now on.
+void initialize(IWindow& window, QWidget* widget, IWindow* parent, IWindow* owner, const IRectangle& rectangle,
+                IStyle style);
+// The widget that shows a window; none for invisible windows (object
+// windows, the desktop) and once the window's peer is gone.
+QWidget* widgetOf(const IWindow& window);
+// Where the widgets of a window's children go: its own widget unless it has
+// an inner area (a view port's view area), set once after initialize.
+QWidget* childAreaOf(const IWindow& window);
+void setChildArea(IWindow& window, QWidget* area);
+// The window a widget shows, or that of its nearest ancestor that shows
+// one; none for other widgets.
+IWindow* windowOfWidget(const QWidget* widget);
+
 }  // namespace ui
 
 // Friend of IWindow: the layer's access to the window tree.
 class WindowBridge {
  public:
   static void initialize(IWindow& window, QWidget* widget, IWindow* parent, IWindow* owner,
-                         const IRectangle& rectangle, IStyle style) {
-    window.initialize(widget, parent, owner, rectangle, style);
-  }
-  static QWidget* childArea(const IWindow& window) { return window.childArea(); }
+                         const IRectangle& rectangle, IStyle style);
   static IWindowPeer* peerOf(const IWindow& window) { return window.peer(); }
 };
