@@ -8,7 +8,6 @@
 #include "platform/ui/IToolBar.h"
 #include "platform/ui/PresSpace.h"
 #include "platform/ui/WindowLayer.h"
-#include "resources/Resources.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -326,7 +325,7 @@ bool IFrameWindow::defaultProcedure(IEvent& event) {
 }
 
 IAccelerator::IAccelerator(unsigned long resourceId, IFrameWindow* frame)
-    : table_(resources::findAccelTable(resourceId)), frame_(frame) {
+    : table_(ui::findAccelTable(resourceId)), frame_(frame) {
   if (!table_) throw IException("The program has no accelerator table " + std::to_string(resourceId) + ".");
   if (frame_) frame_->accelerator_ = this;
   installAcceleratorFilter();

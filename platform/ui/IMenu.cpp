@@ -4,7 +4,6 @@
 #include "platform/ui/IFrameWindow.h"
 #include "platform/ui/IResource.h"
 #include "platform/ui/WindowLayer.h"
-#include "resources/Resources.h"
 
 #include <QAction>
 #include <QMenu>
@@ -44,7 +43,7 @@ IMenu::IMenu() : tree_(std::make_unique<Tree>()) {}
 IMenu::~IMenu() = default;
 
 void IMenu::Tree::build(unsigned long resourceId, QWidget* menu, IWindow* owner) {
-  const IMenuTemplate* resource = resources::findMenu(resourceId);
+  const IMenuTemplate* resource = ui::findMenu(resourceId);
   if (!resource) throw IException("The program has no menu " + std::to_string(resourceId) + ".");
   top = menu;
   this->owner = owner;

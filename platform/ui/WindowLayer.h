@@ -6,6 +6,7 @@
 
 #include "platform/base/IGeometry.h"
 #include "platform/base/IWindow.h"
+#include "platform/ui/IResource.h"
 
 #include <QColor>
 #include <QFont>
@@ -56,6 +57,13 @@ bool onWindowThread();
 
 // Every window with a widget on the window thread, in no particular order.
 std::vector<IWindow*> allWindows();
+
+// The program's resources, through the tables it registered (IResource.h);
+// none when it registered no such resource.
+const IMenuTemplate* findMenu(unsigned long id);
+const IAccelTableTemplate* findAccelTable(unsigned long id);
+const IBitmapTemplate* findBitmap(unsigned long id);
+const IBitmapTemplate* findIcon(unsigned long id);
 
 // A canvas shows a child only while it has a place for it (and the child
 // itself is shown).
