@@ -5,6 +5,8 @@
 // (lower-left origin, y up) and Qt's (upper-left origin, y down).
 
 #include "platform/base/IGeometry.h"
+#include "platform/base/IFileDialog.h"
+#include "platform/base/IMessageBox.h"
 #include "platform/base/IWindow.h"
 #include "platform/ui/IResource.h"
 
@@ -57,6 +59,12 @@ bool onWindowThread();
 
 // Every window with a widget on the window thread, in no particular order.
 std::vector<IWindow*> allWindows();
+
+// The message box and the open dialog on the window system, installed as
+// IMessageBox's and IFileDialog's implementations with the application object.
+IMessageBox::Response showMessageBox(IWindow* owner, const std::string& title, const std::string& text,
+                                     IMessageBox::Icon icon, IMessageBox::Buttons buttons);
+std::optional<std::string> showFileDialog(IWindow* owner, const IFileDialog::Settings& settings);
 
 // The program's resources, through the tables it registered (IResource.h);
 // none when it registered no such resource.
