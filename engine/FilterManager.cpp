@@ -3,8 +3,8 @@
 #include "filters/FilterInterface.h"
 #include "platform/os/Files.h"
 #include "platform/base/IException.h"
-#include "platform/ui/IFileDialog.h"
-#include "platform/ui/IMessageBox.h"
+#include "platform/base/IFileDialog.h"
+#include "platform/base/IMessageBox.h"
 #include "resources/StringTable.h"
 
 #include <algorithm>

@@ -12,4 +12,9 @@ const IAccelTableTemplate* findAccelTable(unsigned long id);
 const IBitmapTemplate* findBitmap(unsigned long id);
 const IBitmapTemplate* findIcon(unsigned long id);
 
+// Registers these tables with the window layer (IResource.h), so that its
+// menus, accelerator tables, bitmaps and icons are the program's; the program
+// calls it at start (link resources_ui).
+void registerWithLayer();
+
 }  // namespace resources

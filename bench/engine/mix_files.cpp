@@ -18,7 +18,7 @@
 #include "platform/base/IHandler.h"
 #include "platform/base/IObjectWindow.h"
 #include "platform/base/IProfile.h"
-#include "platform/ui/TestSeam.h"
+#include "platform/base/MessageQueue.h"
 
 #include <ctime>
 #include <sndfile.h>
@@ -167,7 +167,9 @@ int main(int argc, char** argv) {
   if (status == 0) {
     engine.setNotifyWindow(&window);
     engine.startPlayback();
-    while (!window.ended) uitest::pumpUntil([&] { return window.ended; }, 1000);
+    // The engine's messages to the object window, with no window system.
+    while (!window.ended)
+      if (!msgqueue::dispatchNext()) msgqueue::waitForMessage(1000);
     const double cpu = cpuSeconds();
     engine.shutdown();  // finishes the capture file
 

@@ -4,6 +4,7 @@
 #include "platform/audio/VirtualCard.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -185,8 +186,10 @@ std::shared_ptr<Instance> findInstance(std::uintptr_t id) {
   return it == r.instances.end() ? nullptr : it->second;
 }
 
+std::atomic<MciPostFunction> postFunction{&WinPostMsg};
+
 void postSharing(HWND hwnd, std::uint16_t id, std::uint16_t use) {
-  if (hwnd != 0) WinPostMsg(hwnd, MM_MCIPASSDEVICE, id, use);
+  if (hwnd != 0) postFunction.load()(hwnd, MM_MCIPASSDEVICE, id, use);
 }
 
 std::uint32_t recommendedBufferBytes(const StreamFormat& f) {
@@ -811,3 +814,5 @@ std::uint32_t mciSendCommand(std::uint16_t usDeviceID, std::uint16_t usMessage, 
       return MCIERR_UNRECOGNIZED_COMMAND;
   }
 }
+
+void mciSetPostFunction(MciPostFunction post) { audio::postFunction = post ? post : &WinPostMsg; }

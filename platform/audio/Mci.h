@@ -13,9 +13,9 @@
 // call that is running on another thread, so a caller must not hold a lock
 // that its event routine takes while it sends MCI_STOP or MCI_CLOSE.
 //
-// The device-sharing message is posted with WinPostMsg (platform/ui/
-// WindowHandle.h) of the window layer; a test program may define its own
-// WinPostMsg to record the posts.
+// The device-sharing message is posted through mciSetPostFunction's function,
+// the window layer's WinPostMsg (platform/base/WindowHandle.h) unless a test
+// sets its own to record the posts.
 //
 // Records are plain data owned by the caller; the layer keeps no pointer to
 // one after the call returns, except the MCI_MIX_BUFFER descriptors that are
@@ -25,6 +25,11 @@
 #include "platform/base/WindowHandle.h"
 
 #include <cstdint>
+
+// How the device-sharing message is posted; any thread. None restores
+// WinPostMsg.
+using MciPostFunction = bool (*)(HWND hwnd, unsigned long msg, std::uintptr_t mp1, std::uintptr_t mp2);
+void mciSetPostFunction(MciPostFunction post);
 
 // Messages.
 enum : std::uint16_t {

@@ -10,12 +10,12 @@
 #include <vector>
 
 class IHandler;
-class QWidget;
 struct IPresSpace;
 using HPS = IPresSpace*;
 
-// The window layer's side of a visible window (its widget); made and owned by
-// the layer, destroyed with the window.
+// The window layer's side of a visible window (its widget, its inner area for
+// children); made and owned by the layer, destroyed with the window. Only the
+// layer knows what it holds, so no header here names the window system.
 class IWindowPeer {
  public:
   virtual ~IWindowPeer() = default;
@@ -127,29 +127,15 @@ class IWindow : public INotifier {
   // The desktop: the parent of frame windows; its size is the screen's.
   static IWindow* desktopWindow();
 
-  // The widget that shows this window; none for invisible windows. For the
-  // window layer (owners of dialogs, parents of controls).
-  QWidget* widget() const { return widget_; }
-
   // The window of a handle on the calling thread, none when unknown.
   static IWindow* windowWithHandle(HWND handle);
-  // For the window layer: the window a widget shows, or that of its nearest
-  // ancestor that shows one; none for other widgets.
-  static IWindow* windowOfWidget(const QWidget* widget);
 
  protected:
   explicit IWindow(unsigned long id = 0);
-  // For the window layer: shows the window in `widget`, placed in the parent
-  // (none: the desktop) at the rectangle, visible and enabled as the style says.
-  void initialize(QWidget* widget, IWindow* parent, IWindow* owner, const IRectangle& rectangle, IStyle style);
-  void setWidget(QWidget* widget) { widget_ = widget; }
   IWindowPeer* peer() const { return peer_.get(); }
   virtual bool defaultProcedure(IEvent&) { return false; }
-  // Where children's widgets go; the window's own widget unless it has an
-  // inner area (a frame's client area, a view port's view).
-  virtual QWidget* childArea() const { return widget_; }
   // A child was made in this window, or is being destroyed (its own parts
-  // are gone; only its handle, id and widget are left).
+  // are gone; only its handle, id and peer are left).
   virtual void childAdded(IWindow*) {}
   virtual void childRemoved(IWindow*) {}
 
@@ -158,7 +144,6 @@ class IWindow : public INotifier {
   friend class WindowBridge;
   HWND handle_;
   unsigned long id_;
-  QWidget* widget_ = nullptr;
   IWindow* parent_ = nullptr;
   IWindow* owner_ = nullptr;
   std::vector<IWindow*> children_;

@@ -3,7 +3,6 @@
 #include "platform/base/IHandlers.h"
 #include "platform/ui/PresSpace.h"
 #include "platform/ui/WindowLayer.h"
-#include "resources/Resources.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -73,11 +72,11 @@ QImage imageOf(const IBitmapTemplate* resource) {
 }
 }  // namespace
 
-QImage loadBitmapImage(unsigned long resourceId) { return imageOf(resources::findBitmap(resourceId)); }
-QImage loadIconImage(unsigned long resourceId) { return imageOf(resources::findIcon(resourceId)); }
+QImage loadBitmapImage(unsigned long resourceId) { return imageOf(ui::findBitmap(resourceId)); }
+QImage loadIconImage(unsigned long resourceId) { return imageOf(ui::findIcon(resourceId)); }
 
 std::unique_ptr<IPresSpace> windowPresSpace(const IWindow& window, QPainter* painter) {
-  QWidget* widget = window.widget();
+  QWidget* widget = ui::widgetOf(window);
   auto ps = std::make_unique<IPresSpace>();
   ps->painter = painter;
   ps->width = widget->width();

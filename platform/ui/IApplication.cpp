@@ -80,6 +80,9 @@ IApplication& IApplication::setArgs(int argc, char** argv) {
   IWindow::desktopWindow();
   s.pump = new QueuePump;
   msgqueue::setWaker(s.pump);
+  // From now on boxes and dialogs show on the window system.
+  IMessageBox::setImplementation(&ui::showMessageBox);
+  IFileDialog::setImplementation(&ui::showFileDialog);
   return *this;
 }
 

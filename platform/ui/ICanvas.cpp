@@ -59,7 +59,7 @@ IMultiCellCanvas::IMultiCellCanvas(unsigned long id, IWindow* parent, IWindow* o
   grid_->layout = new QGridLayout(widget);
   grid_->layout->setContentsMargins(0, 0, 0, 0);
   grid_->layout->setSpacing(0);
-  initialize(widget, parent, owner, rectangle, style);
+  ui::initialize(*this, widget, parent, owner, rectangle, style);
 }
 
 IMultiCellCanvas::~IMultiCellCanvas() = default;
@@ -72,18 +72,18 @@ void IMultiCellCanvas::childRemoved(IWindow* child) {
   cells.erase(std::remove_if(cells.begin(), cells.end(), [child](const Grid::Cell& c) { return c.window == child; }),
               cells.end());
   if (cells.size() != before) {
-    if (child->widget()) grid_->layout->removeWidget(child->widget());
+    if (ui::widgetOf(*child)) grid_->layout->removeWidget(ui::widgetOf(*child));
     relayout();
   }
 }
 
 IMultiCellCanvas& IMultiCellCanvas::addToCell(IWindow* window, unsigned long column, unsigned long row,
                                               unsigned long columnSpan, unsigned long rowSpan) {
-  if (!window || !window->widget() || column == 0 || row == 0) return *this;
-  if (window->widget()->parentWidget() != widget()) throw IException("Only a child window goes into a canvas cell.");
+  if (!window || !ui::widgetOf(*window) || column == 0 || row == 0) return *this;
+  if (ui::widgetOf(*window)->parentWidget() != ui::widgetOf(*this)) throw IException("Only a child window goes into a canvas cell.");
   removeFromCell(window);
   grid_->cells.push_back({window, column, row, std::max(1UL, columnSpan), std::max(1UL, rowSpan)});
-  grid_->layout->addWidget(window->widget(), static_cast<int>(row - 1), static_cast<int>(column - 1),
+  grid_->layout->addWidget(ui::widgetOf(*window), static_cast<int>(row - 1), static_cast<int>(column - 1),
                            static_cast<int>(std::max(1UL, rowSpan)), static_cast<int>(std::max(1UL, columnSpan)));
   ui::setPlaced(*window, true);
   relayout();
@@ -95,7 +95,7 @@ IMultiCellCanvas& IMultiCellCanvas::removeFromCell(IWindow* window) {
   auto found = std::find_if(cells.begin(), cells.end(), [window](const Grid::Cell& c) { return c.window == window; });
   if (found == cells.end()) return *this;
   cells.erase(found);
-  grid_->layout->removeWidget(window->widget());
+  grid_->layout->removeWidget(ui::widgetOf(*window));
   ui::setPlaced(*window, false);
   relayout();
   return *this;
@@ -197,7 +197,7 @@ ISetCanvas::ISetCanvas(unsigned long id, IWindow* parent, IWindow* owner, const 
   requireApplication();
   decks_->widget = new SetCanvasWidget;
   decks_->layout = new QGridLayout(decks_->widget);
-  initialize(decks_->widget, parent, owner, rectangle, style);
+  ui::initialize(*this, decks_->widget, parent, owner, rectangle, style);
   relayout();
 }
 
@@ -211,7 +211,7 @@ void ISetCanvas::childAdded(IWindow* child) {
 void ISetCanvas::childRemoved(IWindow* child) {
   auto& list = decks_->children;
   list.erase(std::remove(list.begin(), list.end(), child), list.end());
-  if (child->widget()) decks_->layout->removeWidget(child->widget());
+  if (ui::widgetOf(*child)) decks_->layout->removeWidget(ui::widgetOf(*child));
   relayout();
 }
 
@@ -259,7 +259,7 @@ std::string ISetCanvas::text() const { return ui::iText(decks_->widget->title); 
 void ISetCanvas::relayout() {
   Decks& d = *decks_;
   for (IWindow* child : d.children)
-    if (child->widget()) d.layout->removeWidget(child->widget());
+    if (ui::widgetOf(*child)) d.layout->removeWidget(ui::widgetOf(*child));
   for (int i = 0; i < d.layout->columnCount(); ++i) d.layout->setColumnStretch(i, 0);
   for (int i = 0; i < d.layout->rowCount(); ++i) d.layout->setRowStretch(i, 0);
   const int margin = static_cast<int>(d.margin.width()), marginY = static_cast<int>(d.margin.height());
@@ -269,7 +269,7 @@ void ISetCanvas::relayout() {
   const std::size_t n = d.children.size();
   const std::size_t perDeck = std::max<std::size_t>(1, (n + d.deckCount - 1) / d.deckCount);
   for (std::size_t i = 0; i < n; ++i) {
-    QWidget* widget = d.children[i]->widget();
+    QWidget* widget = ui::widgetOf(*d.children[i]);
     if (!widget) continue;
     const int deck = static_cast<int>(i / perDeck), place = static_cast<int>(i % perDeck);
     const Qt::Alignment alignment = d.pack == packTight ? Qt::AlignLeft | Qt::AlignTop : Qt::Alignment();

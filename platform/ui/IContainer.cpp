@@ -11,7 +11,7 @@
 
 namespace {
 
-QTreeWidget* treeOf(const IContainerControl* container) { return static_cast<QTreeWidget*>(container->widget()); }
+QTreeWidget* treeOf(const IContainerControl* container) { return static_cast<QTreeWidget*>(ui::widgetOf(*container)); }
 
 }  // namespace
 
@@ -28,7 +28,7 @@ IContainerControl::IContainerControl(unsigned long id, IWindow* parent, IWindow*
   tree->setSelectionMode(QAbstractItemView::SingleSelection);
   tree->setColumnCount(0);
   tree->header()->setStretchLastSection(false);
-  initialize(tree, parent, owner, rectangle, style);
+  ui::initialize(*this, tree, parent, owner, rectangle, style);
 }
 
 IContainerControl::~IContainerControl() {

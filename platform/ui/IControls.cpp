@@ -173,19 +173,19 @@ IStaticText::IStaticText(unsigned long id, IWindow* parent, IWindow* owner, cons
   auto* label = new QLabel;
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(qtAlignment(alignment_));
-  initialize(label, parent, owner, rectangle, style);
+  ui::initialize(*this, label, parent, owner, rectangle, style);
 }
 
 IStaticText& IStaticText::setText(const std::string& text) {
-  static_cast<QLabel*>(widget())->setText(ui::qtText(text));
+  static_cast<QLabel*>(ui::widgetOf(*this))->setText(ui::qtText(text));
   return *this;
 }
 
-std::string IStaticText::text() const { return ui::iText(static_cast<QLabel*>(widget())->text()); }
+std::string IStaticText::text() const { return ui::iText(static_cast<QLabel*>(ui::widgetOf(*this))->text()); }
 
 IStaticText& IStaticText::setAlignment(Alignment alignment) {
   alignment_ = alignment;
-  static_cast<QLabel*>(widget())->setAlignment(qtAlignment(alignment));
+  static_cast<QLabel*>(ui::widgetOf(*this))->setAlignment(qtAlignment(alignment));
   return *this;
 }
 
@@ -196,41 +196,41 @@ IEntryField::IEntryField(unsigned long id, IWindow* parent, IWindow* owner, cons
   edit->setMaxLength(widestLimit);
   edit->setReadOnly(style.contains(readOnly));
   edit->setFrame(style.contains(margin));
-  initialize(edit, parent, owner, rectangle, style);
+  ui::initialize(*this, edit, parent, owner, rectangle, style);
 }
 
 IEntryField& IEntryField::setText(const std::string& text) {
-  auto* edit = static_cast<QLineEdit*>(widget());
+  auto* edit = static_cast<QLineEdit*>(ui::widgetOf(*this));
   edit->setText(ui::qtText(text));
   edit->setCursorPosition(0);
   return *this;
 }
 
-std::string IEntryField::text() const { return ui::iText(static_cast<QLineEdit*>(widget())->text()); }
+std::string IEntryField::text() const { return ui::iText(static_cast<QLineEdit*>(ui::widgetOf(*this))->text()); }
 
 IEntryField& IEntryField::setLimit(unsigned long characters) {
-  static_cast<QLineEdit*>(widget())->setMaxLength(static_cast<int>(std::min<unsigned long>(characters, 32767)));
-  widget()->updateGeometry();
+  static_cast<QLineEdit*>(ui::widgetOf(*this))->setMaxLength(static_cast<int>(std::min<unsigned long>(characters, 32767)));
+  ui::widgetOf(*this)->updateGeometry();
   return *this;
 }
 
-unsigned long IEntryField::limit() const { return static_cast<unsigned long>(static_cast<QLineEdit*>(widget())->maxLength()); }
+unsigned long IEntryField::limit() const { return static_cast<unsigned long>(static_cast<QLineEdit*>(ui::widgetOf(*this))->maxLength()); }
 
 IEntryField& IEntryField::setReadOnly(bool readOnly) {
-  static_cast<QLineEdit*>(widget())->setReadOnly(readOnly);
+  static_cast<QLineEdit*>(ui::widgetOf(*this))->setReadOnly(readOnly);
   return *this;
 }
 
-bool IEntryField::isReadOnly() const { return static_cast<QLineEdit*>(widget())->isReadOnly(); }
+bool IEntryField::isReadOnly() const { return static_cast<QLineEdit*>(ui::widgetOf(*this))->isReadOnly(); }
 
 IButton& IButton::setText(const std::string& text) {
   text_ = text;
-  if (auto* button = qobject_cast<QAbstractButton*>(widget())) button->setText(ui::mnemonicText(text));
+  if (auto* button = qobject_cast<QAbstractButton*>(ui::widgetOf(*this))) button->setText(ui::mnemonicText(text));
   return *this;
 }
 
 IButton& IButton::click() {
-  if (auto* button = qobject_cast<QAbstractButton*>(widget())) button->click();
+  if (auto* button = qobject_cast<QAbstractButton*>(ui::widgetOf(*this))) button->click();
   return *this;
 }
 
@@ -242,7 +242,7 @@ IPushButton::IPushButton(unsigned long id, IWindow* parent, IWindow* owner, cons
   auto* button = new QPushButton;
   button->setAutoDefault(false);
   QObject::connect(button, &QPushButton::clicked, button, [this] { notifyClick(); });
-  initialize(button, parent, owner, rectangle, style);
+  ui::initialize(*this, button, parent, owner, rectangle, style);
 }
 
 IGraphicPushButton::IGraphicPushButton(unsigned long id, IWindow* parent, IWindow* owner, unsigned long bitmapId,
@@ -254,7 +254,7 @@ IGraphicPushButton::IGraphicPushButton(unsigned long id, IWindow* parent, IWindo
 IGraphicPushButton& IGraphicPushButton::setBitmap(unsigned long bitmapId) {
   bitmapId_ = bitmapId;
   const QImage picture = ui::loadBitmapImage(bitmapId);
-  auto* button = static_cast<QPushButton*>(widget());
+  auto* button = static_cast<QPushButton*>(ui::widgetOf(*this));
   button->setIcon(QIcon(QPixmap::fromImage(picture)));
   button->setIconSize(picture.size());
   return *this;
@@ -268,38 +268,38 @@ ICustomButton::ICustomButton(unsigned long id, IWindow* parent, IWindow* owner, 
   button->setAutoDefault(false);
   // Qt toggles a checkable button before it reports the click.
   QObject::connect(button, &QPushButton::clicked, button, [this] { notifyClick(); });
-  initialize(button, parent, owner, rectangle, style);
+  ui::initialize(*this, button, parent, owner, rectangle, style);
 }
 
 ICustomButton& ICustomButton::enableLatching(bool latchable) {
-  static_cast<QPushButton*>(widget())->setCheckable(latchable);
+  static_cast<QPushButton*>(ui::widgetOf(*this))->setCheckable(latchable);
   return *this;
 }
 
-bool ICustomButton::allowsLatching() const { return static_cast<QPushButton*>(widget())->isCheckable(); }
+bool ICustomButton::allowsLatching() const { return static_cast<QPushButton*>(ui::widgetOf(*this))->isCheckable(); }
 
 ICustomButton& ICustomButton::latch(bool latched) {
-  auto* button = static_cast<QPushButton*>(widget());
+  auto* button = static_cast<QPushButton*>(ui::widgetOf(*this));
   if (button->isCheckable()) button->setChecked(latched);
   return *this;
 }
 
-bool ICustomButton::isLatched() const { return static_cast<QPushButton*>(widget())->isChecked(); }
+bool ICustomButton::isLatched() const { return static_cast<QPushButton*>(ui::widgetOf(*this))->isChecked(); }
 
 void ISettingButton::connectSettingSignals() {
-  auto* button = static_cast<QAbstractButton*>(widget());
+  auto* button = static_cast<QAbstractButton*>(ui::widgetOf(*this));
   QObject::connect(button, &QAbstractButton::toggled, button, [this] { notifyObservers(selectId, IEventData(id())); });
   QObject::connect(button, &QAbstractButton::clicked, button, [this] { notifyClick(); });
 }
 
 ISettingButton& ISettingButton::select() {
-  static_cast<QAbstractButton*>(widget())->setChecked(true);
+  static_cast<QAbstractButton*>(ui::widgetOf(*this))->setChecked(true);
   notifyClick();
   return *this;
 }
 
 ISettingButton& ISettingButton::deselect() {
-  auto* button = static_cast<QAbstractButton*>(widget());
+  auto* button = static_cast<QAbstractButton*>(ui::widgetOf(*this));
   // An exclusive radio button would refuse to clear itself.
   const bool exclusive = button->autoExclusive();
   button->setAutoExclusive(false);
@@ -308,19 +308,19 @@ ISettingButton& ISettingButton::deselect() {
   return *this;
 }
 
-bool ISettingButton::isSelected() const { return static_cast<QAbstractButton*>(widget())->isChecked(); }
+bool ISettingButton::isSelected() const { return static_cast<QAbstractButton*>(ui::widgetOf(*this))->isChecked(); }
 
 IRadioButton::IRadioButton(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rectangle, IStyle style)
     : ISettingButton(id) {
   requireApplication();
-  initialize(new QRadioButton, parent, owner, rectangle, style);
+  ui::initialize(*this, new QRadioButton, parent, owner, rectangle, style);
   connectSettingSignals();
 }
 
 ICheckBox::ICheckBox(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rectangle, IStyle style)
     : ISettingButton(id) {
   requireApplication();
-  initialize(new QCheckBox, parent, owner, rectangle, style);
+  ui::initialize(*this, new QCheckBox, parent, owner, rectangle, style);
   connectSettingSignals();
 }
 
@@ -332,36 +332,36 @@ void IBaseSpinButton::create(IWindow* parent, IWindow* owner, const IRectangle& 
   QLineEdit* edit = spin->findChild<QLineEdit*>();
   edit->setReadOnly(style.contains(readOnly));
   QObject::connect(edit, &QLineEdit::textChanged, spin, [this] { notifyObservers(valueId, IEventData(id())); });
-  initialize(spin, parent, owner, rectangle, style);
+  ui::initialize(*this, spin, parent, owner, rectangle, style);
 }
 
 IBaseSpinButton& IBaseSpinButton::setText(const std::string& text) {
-  auto* edit = widget()->findChild<QLineEdit*>();
+  auto* edit = ui::widgetOf(*this)->findChild<QLineEdit*>();
   edit->setText(ui::qtText(text));
   return *this;
 }
 
-std::string IBaseSpinButton::text() const { return ui::iText(widget()->findChild<QLineEdit*>()->text()); }
+std::string IBaseSpinButton::text() const { return ui::iText(ui::widgetOf(*this)->findChild<QLineEdit*>()->text()); }
 
 IBaseSpinButton& IBaseSpinButton::setLimit(unsigned long characters) {
-  widget()->findChild<QLineEdit*>()->setMaxLength(static_cast<int>(std::min<unsigned long>(characters, 32767)));
-  widget()->updateGeometry();
+  ui::widgetOf(*this)->findChild<QLineEdit*>()->setMaxLength(static_cast<int>(std::min<unsigned long>(characters, 32767)));
+  ui::widgetOf(*this)->updateGeometry();
   return *this;
 }
 
 IBaseSpinButton& IBaseSpinButton::setAlignment(Alignment alignment) {
   static constexpr Qt::Alignment table[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
-  static_cast<QAbstractSpinBox*>(widget())->setAlignment(table[alignment] | Qt::AlignVCenter);
+  static_cast<QAbstractSpinBox*>(ui::widgetOf(*this))->setAlignment(table[alignment] | Qt::AlignVCenter);
   return *this;
 }
 
 IBaseSpinButton& IBaseSpinButton::setReadOnly(bool readOnly) {
-  widget()->findChild<QLineEdit*>()->setReadOnly(readOnly);
+  ui::widgetOf(*this)->findChild<QLineEdit*>()->setReadOnly(readOnly);
   return *this;
 }
 
 IBaseSpinButton& IBaseSpinButton::enableFastSpin(bool fast) {
-  static_cast<QAbstractSpinBox*>(widget())->setAccelerated(fast);
+  static_cast<QAbstractSpinBox*>(ui::widgetOf(*this))->setAccelerated(fast);
   return *this;
 }
 
@@ -421,40 +421,40 @@ IListBox::IListBox(unsigned long id, IWindow* parent, IWindow* owner, const IRec
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   QObject::connect(list, &QListWidget::itemSelectionChanged, list,
                    [this] { notifyObservers(selectId, IEventData(this->id())); });
-  initialize(list, parent, owner, rectangle, style);
+  ui::initialize(*this, list, parent, owner, rectangle, style);
 }
 
 unsigned long IListBox::addAsLast(const std::string& text) {
-  auto* list = static_cast<QListWidget*>(widget());
+  auto* list = static_cast<QListWidget*>(ui::widgetOf(*this));
   list->addItem(ui::qtText(text));
   return static_cast<unsigned long>(list->count() - 1);
 }
 
-unsigned long IListBox::count() const { return static_cast<unsigned long>(static_cast<QListWidget*>(widget())->count()); }
+unsigned long IListBox::count() const { return static_cast<unsigned long>(static_cast<QListWidget*>(ui::widgetOf(*this))->count()); }
 
 std::string IListBox::itemText(unsigned long index) const {
-  QListWidgetItem* item = static_cast<QListWidget*>(widget())->item(static_cast<int>(index));
+  QListWidgetItem* item = static_cast<QListWidget*>(ui::widgetOf(*this))->item(static_cast<int>(index));
   return item ? ui::iText(item->text()) : std::string();
 }
 
 IListBox& IListBox::select(unsigned long index) {
-  static_cast<QListWidget*>(widget())->setCurrentRow(static_cast<int>(index));
+  static_cast<QListWidget*>(ui::widgetOf(*this))->setCurrentRow(static_cast<int>(index));
   return *this;
 }
 
 long IListBox::selection() const {
-  const auto selected = static_cast<QListWidget*>(widget())->selectedItems();
+  const auto selected = static_cast<QListWidget*>(ui::widgetOf(*this))->selectedItems();
   if (selected.isEmpty()) return notFound;
-  return static_cast<QListWidget*>(widget())->row(selected.front());
+  return static_cast<QListWidget*>(ui::widgetOf(*this))->row(selected.front());
 }
 
 bool IListBox::isSelected(unsigned long index) const {
-  QListWidgetItem* item = static_cast<QListWidget*>(widget())->item(static_cast<int>(index));
+  QListWidgetItem* item = static_cast<QListWidget*>(ui::widgetOf(*this))->item(static_cast<int>(index));
   return item && item->isSelected();
 }
 
 IListBox& IListBox::removeAll() {
-  static_cast<QListWidget*>(widget())->clear();
+  static_cast<QListWidget*>(ui::widgetOf(*this))->clear();
   return *this;
 }
 
@@ -464,16 +464,16 @@ IProgressIndicator::IProgressIndicator(unsigned long id, IWindow* parent, IWindo
   requireApplication();
   auto* meter = new MeterWidget;
   meter->ticks = std::max(1UL, ticks);
-  initialize(meter, parent, owner, rectangle, style);
+  ui::initialize(*this, meter, parent, owner, rectangle, style);
 }
 
 IProgressIndicator& IProgressIndicator::moveArmToTick(unsigned long tick) {
-  auto* meter = static_cast<MeterWidget*>(widget());
+  auto* meter = static_cast<MeterWidget*>(ui::widgetOf(*this));
   meter->arm = std::min(tick, meter->ticks - 1);
   meter->update();
   return *this;
 }
 
-unsigned long IProgressIndicator::armTickOffset() const { return static_cast<MeterWidget*>(widget())->arm; }
+unsigned long IProgressIndicator::armTickOffset() const { return static_cast<MeterWidget*>(ui::widgetOf(*this))->arm; }
 
-unsigned long IProgressIndicator::ticks() const { return static_cast<MeterWidget*>(widget())->ticks; }
+unsigned long IProgressIndicator::ticks() const { return static_cast<MeterWidget*>(ui::widgetOf(*this))->ticks; }

@@ -8,7 +8,6 @@
 #include "platform/ui/IToolBar.h"
 #include "platform/ui/PresSpace.h"
 #include "platform/ui/WindowLayer.h"
-#include "resources/Resources.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -89,8 +88,8 @@ class AcceleratorFilter : public QObject {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return false;
     QWidget* topLevel = widget->window();
-    auto* frame = dynamic_cast<IFrameWindow*>(IWindow::windowOfWidget(topLevel));
-    if (!frame || frame->widget() != topLevel) return false;
+    auto* frame = dynamic_cast<IFrameWindow*>(ui::windowOfWidget(topLevel));
+    if (!frame || ui::widgetOf(*frame) != topLevel) return false;
     if (!frame->acceleratorTable() || !frame->isEnabled()) return false;
     const auto& key = *static_cast<QKeyEvent*>(event);
     const unsigned short vk = virtualKey(key);
@@ -143,7 +142,7 @@ IFrameWindow::IFrameWindow(unsigned long id, IWindow* parent, IWindow* owner, co
     const QImage picture = ui::loadIconImage(id);
     if (!picture.isNull()) layout_->widget->setWindowIcon(QIcon(QPixmap::fromImage(picture)));
   }
-  initialize(layout_->widget, parent, owner, rectangle, style - visible);
+  ui::initialize(*this, layout_->widget, parent, owner, rectangle, style - visible);
   layout_->widget->setFont(ui::qtFont(font()));
   setTitle(title);
   if (style.contains(visible)) show();
@@ -161,20 +160,18 @@ IFrameWindow& IFrameWindow::setTitle(const std::string& title) {
 
 std::string IFrameWindow::title() const { return ui::iText(layout_->widget->windowTitle()); }
 
-QWidget* IFrameWindow::childArea() const { return layout_ ? layout_->widget : widget(); }
-
 IFrameWindow& IFrameWindow::setClient(IWindow* client) {
   if (client == client_) return *this;
-  if (client_ && client_->widget()) {
-    layout_->box->removeWidget(client_->widget());
+  if (client_ && ui::widgetOf(*client_)) {
+    layout_->box->removeWidget(ui::widgetOf(*client_));
     ui::setPlaced(*client_, false);
   }
   client_ = client;
-  if (client_ && client_->widget()) {
+  if (client_ && ui::widgetOf(*client_)) {
     // The client goes right after the tool bars, in the place of the stretch.
     const int index = layout_->box->indexOf(layout_->toolBars) + 1;
     if (!layout_->box->itemAt(index)->widget()) delete layout_->box->takeAt(index);
-    layout_->box->insertWidget(index, client_->widget(), 1);
+    layout_->box->insertWidget(index, ui::widgetOf(*client_), 1);
     client_->show();
     ui::setPlaced(*client_, true);
   } else if (!client_) {
@@ -184,7 +181,7 @@ IFrameWindow& IFrameWindow::setClient(IWindow* client) {
 }
 
 IFrameWindow& IFrameWindow::addExtension(IWindow* extension, ExtensionLocation, long height, SeparatorType separator) {
-  if (!extension || !extension->widget()) return *this;
+  if (!extension || !ui::widgetOf(*extension)) return *this;
   removeExtension(extension);
   const int clientIndex = layout_->box->indexOf(layout_->toolBars) + 1;
   QFrame* line = nullptr;
@@ -196,8 +193,8 @@ IFrameWindow& IFrameWindow::addExtension(IWindow* extension, ExtensionLocation, 
     line->setFixedHeight(1);
     layout_->box->insertWidget(index++, line);
   }
-  extension->widget()->setFixedHeight(static_cast<int>(std::max(0L, height)));
-  layout_->box->insertWidget(index, extension->widget());
+  ui::widgetOf(*extension)->setFixedHeight(static_cast<int>(std::max(0L, height)));
+  layout_->box->insertWidget(index, ui::widgetOf(*extension));
   layout_->extensions.insert(layout_->extensions.begin(), Layout::Extension{extension, line});
   extension->show();
   return *this;
@@ -207,7 +204,7 @@ IFrameWindow& IFrameWindow::removeExtension(IWindow* extension) {
   auto& list = layout_->extensions;
   auto found = std::find_if(list.begin(), list.end(), [extension](const auto& e) { return e.window == extension; });
   if (found == list.end()) return *this;
-  if (extension->widget()) layout_->box->removeWidget(extension->widget());
+  if (ui::widgetOf(*extension)) layout_->box->removeWidget(ui::widgetOf(*extension));
   delete found->separator;
   list.erase(found);
   return *this;
@@ -225,7 +222,7 @@ void IFrameWindow::childRemoved(IWindow* child) {
 }
 
 void IFrameWindow::attachToolBar(IToolBar* toolBar) {
-  if (QWidget* widget = static_cast<IWindow*>(toolBar)->widget()) layout_->toolBars->addWidget(widget);
+  if (QWidget* widget = ui::widgetOf(*toolBar)) layout_->toolBars->addWidget(widget);
 }
 
 unsigned long IFrameWindow::showModally() {
@@ -328,7 +325,7 @@ bool IFrameWindow::defaultProcedure(IEvent& event) {
 }
 
 IAccelerator::IAccelerator(unsigned long resourceId, IFrameWindow* frame)
-    : table_(resources::findAccelTable(resourceId)), frame_(frame) {
+    : table_(ui::findAccelTable(resourceId)), frame_(frame) {
   if (!table_) throw IException("The program has no accelerator table " + std::to_string(resourceId) + ".");
   if (frame_) frame_->accelerator_ = this;
   installAcceleratorFilter();

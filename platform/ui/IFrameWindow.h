@@ -96,7 +96,6 @@ class IFrameWindow : public IWindow {
 
  protected:
   bool defaultProcedure(IEvent& event) override;
-  QWidget* childArea() const override;
   void childRemoved(IWindow* child) override;
 
  private:

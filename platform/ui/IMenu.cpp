@@ -4,7 +4,6 @@
 #include "platform/ui/IFrameWindow.h"
 #include "platform/ui/IResource.h"
 #include "platform/ui/WindowLayer.h"
-#include "resources/Resources.h"
 
 #include <QAction>
 #include <QMenu>
@@ -25,6 +24,12 @@ struct IMenu::Tree {
   std::map<unsigned long, QMenu*> submenus;  // by submenu item id
   std::map<unsigned long, Entry> entries;    // by item id
   std::map<QWidget*, std::vector<Item>> order;
+
+  void build(unsigned long resourceId, QWidget* menu, IWindow* owner);
+  QAction* addSeparatorTo(QWidget* container);
+  QMenu* addSubmenuTo(QWidget* container, unsigned long id, const std::string& text);
+  QAction* addItemTo(QWidget* container, unsigned long id, const std::string& text, bool systemCommand);
+  QWidget* containerOf(unsigned long submenuId) const;
 };
 
 namespace {
@@ -37,13 +42,13 @@ IMenu::IMenu() : tree_(std::make_unique<Tree>()) {}
 
 IMenu::~IMenu() = default;
 
-void IMenu::build(unsigned long resourceId, QWidget* menu, IWindow* owner) {
-  const IMenuTemplate* resource = resources::findMenu(resourceId);
+void IMenu::Tree::build(unsigned long resourceId, QWidget* menu, IWindow* owner) {
+  const IMenuTemplate* resource = ui::findMenu(resourceId);
   if (!resource) throw IException("The program has no menu " + std::to_string(resourceId) + ".");
-  tree_->top = menu;
-  tree_->owner = owner;
+  top = menu;
+  this->owner = owner;
   struct Builder {
-    IMenu& self;
+    Tree& self;
     void add(QWidget* container, const IMenuItemTemplate* items, std::size_t count) {
       for (std::size_t i = 0; i < count; ++i) {
         const IMenuItemTemplate& item = items[i];
@@ -61,39 +66,39 @@ void IMenu::build(unsigned long resourceId, QWidget* menu, IWindow* owner) {
   builder.add(menu, resource->items, resource->count);
 }
 
-QAction* IMenu::addSeparatorTo(QWidget* container) {
+QAction* IMenu::Tree::addSeparatorTo(QWidget* container) {
   auto* action = new QAction(container);
   action->setSeparator(true);
   addTo(container, action);
-  tree_->order[container].push_back(Item{0, "", true, false, false});
+  order[container].push_back(Item{0, "", true, false, false});
   return action;
 }
 
-QMenu* IMenu::addSubmenuTo(QWidget* container, unsigned long id, const std::string& text) {
+QMenu* IMenu::Tree::addSubmenuTo(QWidget* container, unsigned long id, const std::string& text) {
   auto* submenu = new QMenu(container);
   submenu->setAttribute(Qt::WA_WindowPropagation);
   submenu->setTitle(ui::mnemonicText(text));
   addTo(container, submenu->menuAction());
-  tree_->submenus[id] = submenu;
+  submenus[id] = submenu;
   Item item{id, text, false, true, false};
-  tree_->entries[id] = Tree::Entry{submenu->menuAction(), container, item};
-  tree_->order[container].push_back(item);
+  entries[id] = Entry{submenu->menuAction(), container, item};
+  order[container].push_back(item);
   return submenu;
 }
 
-QAction* IMenu::addItemTo(QWidget* container, unsigned long id, const std::string& text, bool systemCommand) {
+QAction* IMenu::Tree::addItemTo(QWidget* container, unsigned long id, const std::string& text, bool systemCommand) {
   auto* action = new QAction(ui::mnemonicText(text), container);
   addTo(container, action);
   Item item{id, text, false, false, systemCommand};
-  tree_->entries[id] = Tree::Entry{action, container, item};
-  tree_->order[container].push_back(item);
+  entries[id] = Entry{action, container, item};
+  order[container].push_back(item);
   QObject::connect(action, &QAction::triggered, action, [this, id, action] {
-    const auto found = tree_->entries.find(id);
-    if (found == tree_->entries.end()) return;
+    const auto found = entries.find(id);
+    if (found == entries.end()) return;
     // Qt toggles a checkable item by itself; the program sets the marks.
     if (action->isCheckable()) action->setChecked(found->second.checked);
-    if (tree_->owner)
-      WinPostMsg(tree_->owner->handle(), found->second.item.systemCommand ? WM_SYSCOMMAND : WM_COMMAND, id, 0);
+    if (owner)
+      WinPostMsg(owner->handle(), found->second.item.systemCommand ? WM_SYSCOMMAND : WM_COMMAND, id, 0);
   });
   return action;
 }
@@ -129,26 +134,26 @@ std::string IMenu::itemText(unsigned long itemId) const {
 
 bool IMenu::hasItem(unsigned long itemId) const { return tree_->entries.count(itemId) != 0; }
 
-QWidget* IMenu::containerOf(unsigned long submenuId) const {
-  if (submenuId == 0) return tree_->top;
-  const auto found = tree_->submenus.find(submenuId);
-  if (found == tree_->submenus.end())
+QWidget* IMenu::Tree::containerOf(unsigned long submenuId) const {
+  if (submenuId == 0) return top;
+  const auto found = submenus.find(submenuId);
+  if (found == submenus.end())
     throw IException("The menu has no submenu " + std::to_string(submenuId) + ".");
   return found->second;
 }
 
 IMenu& IMenu::addSeparator(unsigned long intoSubmenuId) {
-  addSeparatorTo(containerOf(intoSubmenuId));
+  tree_->addSeparatorTo(tree_->containerOf(intoSubmenuId));
   return *this;
 }
 
 IMenu& IMenu::addText(unsigned long newItemId, const std::string& text, unsigned long intoSubmenuId) {
-  addItemTo(containerOf(intoSubmenuId), newItemId, text, false);
+  tree_->addItemTo(tree_->containerOf(intoSubmenuId), newItemId, text, false);
   return *this;
 }
 
 std::vector<IMenu::Item> IMenu::items(unsigned long submenuId) const {
-  const auto found = tree_->order.find(containerOf(submenuId));
+  const auto found = tree_->order.find(tree_->containerOf(submenuId));
   return found == tree_->order.end() ? std::vector<Item>() : found->second;
 }
 
@@ -161,10 +166,10 @@ void IMenu::choose(unsigned long itemId) {
 
 IMenuBar::IMenuBar(unsigned long resourceId, IFrameWindow* frame) : frame_(frame) {
   auto* bar = new QMenuBar;
-  build(resourceId, bar, frame);
-  initialize(bar, frame, frame, IRectangle(), visible);
+  tree_->build(resourceId, bar, frame);
+  ui::initialize(*this, bar, frame, frame, IRectangle(), visible);
   if (frame) {
-    static_cast<QVBoxLayout*>(frame->widget()->layout())->setMenuBar(bar);
+    static_cast<QVBoxLayout*>(ui::widgetOf(*frame)->layout())->setMenuBar(bar);
     frame->menuBar_ = this;
   }
 }
@@ -175,17 +180,17 @@ IMenuBar::~IMenuBar() {
 
 IPopUpMenu::IPopUpMenu(unsigned long resourceId, IWindow* owner) {
   auto* menu = new QMenu;
-  build(resourceId, menu, owner);
-  initialize(menu, nullptr, owner, IRectangle(), IStyle());
+  tree_->build(resourceId, menu, owner);
+  ui::initialize(*this, menu, nullptr, owner, IRectangle(), IStyle());
 }
 
 IPopUpMenu& IPopUpMenu::show(const IPoint& position) {
-  auto* menu = static_cast<QMenu*>(widget());
+  auto* menu = static_cast<QMenu*>(ui::widgetOf(*this));
   IWindow* anchor = owner();
   QPoint global(static_cast<int>(position.x()), static_cast<int>(position.y()));
-  if (anchor && anchor->widget()) global = anchor->widget()->mapToGlobal(ui::toQt(position, anchor->widget()->height()));
+  if (anchor && ui::widgetOf(*anchor)) global = ui::widgetOf(*anchor)->mapToGlobal(ui::toQt(position, ui::widgetOf(*anchor)->height()));
   menu->popup(global);
   return *this;
 }
 
-bool IPopUpMenu::isShowing() const { return widget()->isVisible(); }
+bool IPopUpMenu::isShowing() const { return ui::widgetOf(*this)->isVisible(); }

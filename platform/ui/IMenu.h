@@ -7,8 +7,6 @@
 #include <vector>
 
 class IFrameWindow;
-class QAction;
-class QMenu;
 
 // A menu built from a menu resource of the program. Choosing an item posts
 // WM_COMMAND with the item's id to the menu's owner (WM_SYSCOMMAND for
@@ -43,14 +41,8 @@ class IMenu : public IWindow {
 
  protected:
   IMenu();
-  void build(unsigned long resourceId, QWidget* menu, IWindow* owner);
-
- private:
-  QAction* addSeparatorTo(QWidget* container);
-  QMenu* addSubmenuTo(QWidget* container, unsigned long id, const std::string& text);
-  QAction* addItemTo(QWidget* container, unsigned long id, const std::string& text, bool systemCommand);
-  QWidget* containerOf(unsigned long submenuId) const;
-
+  // The menu's widgets and items, built from the resource by the menu bar
+  // and the pop-up menu (see IMenu.cpp).
   struct Tree;
   std::unique_ptr<Tree> tree_;
 };

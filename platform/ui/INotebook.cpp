@@ -8,7 +8,7 @@
 
 namespace {
 
-QTabWidget* tabsOf(const INotebook* notebook) { return static_cast<QTabWidget*>(notebook->widget()); }
+QTabWidget* tabsOf(const INotebook* notebook) { return static_cast<QTabWidget*>(ui::widgetOf(*notebook)); }
 
 }  // namespace
 
@@ -18,7 +18,7 @@ INotebook::INotebook(unsigned long id, IWindow* parent, IWindow* owner, const IR
   auto* tabs = new QTabWidget;
   tabs->setTabPosition(QTabWidget::North);
   tabs->setDocumentMode(false);
-  initialize(tabs, parent, owner, rectangle, style);
+  ui::initialize(*this, tabs, parent, owner, rectangle, style);
 }
 
 unsigned long INotebook::numberOfPages() const { return static_cast<unsigned long>(tabsOf(this)->count()); }
@@ -36,19 +36,19 @@ INotebook& INotebook::turnToPage(unsigned long index) {
 
 IVBNotebookPage::IVBNotebookPage(INotebook* notebook, IWindow* page, const std::string& tabText)
     : notebook_(notebook), page_(page) {
-  if (!notebook_ || !page_ || !page_->widget()) throw IException("A notebook page needs a notebook and a window.");
+  if (!notebook_ || !page_ || !ui::widgetOf(*page_)) throw IException("A notebook page needs a notebook and a window.");
   page_->show();
-  tabsOf(notebook_)->addTab(page_->widget(), ui::mnemonicText(tabText));
+  tabsOf(notebook_)->addTab(ui::widgetOf(*page_), ui::mnemonicText(tabText));
 }
 
 IVBNotebookPage::~IVBNotebookPage() {
   QTabWidget* tabs = tabsOf(notebook_);
-  const int index = tabs->indexOf(page_->widget());
+  const int index = tabs->indexOf(ui::widgetOf(*page_));
   if (index >= 0) tabs->removeTab(index);
 }
 
 IVBNotebookPage& IVBNotebookPage::setTabText(const std::string& text) {
   QTabWidget* tabs = tabsOf(notebook_);
-  tabs->setTabText(tabs->indexOf(page_->widget()), ui::mnemonicText(text));
+  tabs->setTabText(tabs->indexOf(ui::widgetOf(*page_)), ui::mnemonicText(text));
   return *this;
 }

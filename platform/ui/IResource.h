@@ -2,10 +2,11 @@
 
 #include <cstddef>
 
-// The records in which the program's resources (resources/) describe menus,
-// accelerator tables and bitmaps, read by the window layer when it builds a
-// menu bar, a pop-up menu, an accelerator table or a bitmap from a resource
-// id. Constant data; any thread.
+// The records in which a program describes its menus, accelerator tables,
+// bitmaps and icons, and the lookups through which it registers them with the
+// window layer. The layer reads them when it builds a menu bar, a pop-up
+// menu, an accelerator table, a bitmap or a frame's icon from a resource id;
+// it knows no tables of its own. Constant data; any thread.
 
 // Menu item styles and attributes, as a menu template stores them.
 inline constexpr unsigned short MIS_TEXT = 0x0001;
@@ -64,3 +65,17 @@ struct IBitmapTemplate {
   const char* const* xpm;
   const char* const* large = nullptr;
 };
+
+// The program's lookups by resource id; each gives none when the program has
+// no such resource. A lookup left out finds nothing.
+struct IResourceTables {
+  const IMenuTemplate* (*findMenu)(unsigned long id) = nullptr;
+  const IAccelTableTemplate* (*findAccelTable)(unsigned long id) = nullptr;
+  const IBitmapTemplate* (*findBitmap)(unsigned long id) = nullptr;
+  const IBitmapTemplate* (*findIcon)(unsigned long id) = nullptr;
+};
+
+// Registers the program's tables in place of those registered before (none
+// at first), for what is built from a resource id afterwards. The program
+// does it at start, before the first window; any thread.
+void registerResourceTables(const IResourceTables& tables);

@@ -24,7 +24,7 @@ IToolBar::IToolBar(unsigned long id, IFrameWindow* owner, Location, bool, IStyle
   bar_->layout->setContentsMargins(4, 2, 4, 2);
   bar_->layout->setSpacing(2);
   bar_->layout->addStretch(1);
-  initialize(widget, owner, owner, IRectangle(), style);
+  ui::initialize(*this, widget, owner, owner, IRectangle(), style);
   // The pale grey that the buttons' bitmaps are drawn on.
   setBackgroundColor(IColor::paleGray());
   if (owner) owner->attachToolBar(this);
@@ -35,11 +35,11 @@ IToolBar::~IToolBar() = default;
 void IToolBar::childAdded(IWindow* child) { ui::setPlaced(*child, false); }
 
 IToolBar& IToolBar::addAsLast(IWindow* button, bool startNewGroup) {
-  if (!button || !button->widget()) return *this;
+  if (!button || !ui::widgetOf(*button)) return *this;
   const int end = bar_->layout->count() - 1;  // before the stretch
   int at = end;
   if (startNewGroup && bar_->groups++ > 0) bar_->layout->insertSpacing(at++, 12);
-  bar_->layout->insertWidget(at, button->widget());
+  bar_->layout->insertWidget(at, ui::widgetOf(*button));
   ui::setPlaced(*button, true);
   return *this;
 }
@@ -62,5 +62,5 @@ IToolBarButton::IToolBarButton(unsigned long id, IWindow* parent, IWindow* owner
     button->setIconSize(picture.size());
   }
   QObject::connect(button, &QToolButton::clicked, button, [this] { notifyClick(); });
-  initialize(button, parent, owner, rectangle, style);
+  ui::initialize(*this, button, parent, owner, rectangle, style);
 }

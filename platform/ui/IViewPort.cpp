@@ -98,7 +98,8 @@ IViewPort::IViewPort(unsigned long id, IWindow* parent, IWindow* owner, const IR
   };
   QObject::connect(p.horizontal, &QScrollBar::valueChanged, p.horizontal, scrolled(true));
   QObject::connect(p.vertical, &QScrollBar::valueChanged, p.vertical, scrolled(false));
-  initialize(p.widget, parent, owner, rectangle, style);
+  ui::initialize(*this, p.widget, parent, owner, rectangle, style);
+  ui::setChildArea(*this, p.area);
   // After the window's own filter, so that it runs first.
   p.widget->installEventFilter(p.widget);
 }
@@ -106,22 +107,20 @@ IViewPort::IViewPort(unsigned long id, IWindow* parent, IWindow* owner, const IR
 IViewPort::~IViewPort() {
   port_->token.reset();
   port_->widget->detach();
-  if (port_->view && port_->view->widget()) port_->view->widget()->removeEventFilter(port_->watcher);
+  if (port_->view && ui::widgetOf(*port_->view)) ui::widgetOf(*port_->view)->removeEventFilter(port_->watcher);
   delete port_->watcher;
 }
-
-QWidget* IViewPort::childArea() const { return port_ ? port_->area : widget(); }
 
 void IViewPort::childAdded(IWindow* child) {
   if (port_->view) return;
   port_->view = child;
-  child->widget()->installEventFilter(port_->watcher);
+  ui::widgetOf(*child)->installEventFilter(port_->watcher);
   requestLayout();
 }
 
 void IViewPort::childRemoved(IWindow* child) {
   if (child != port_->view) return;
-  child->widget()->removeEventFilter(port_->watcher);
+  ui::widgetOf(*child)->removeEventFilter(port_->watcher);
   port_->view = nullptr;
 }
 
@@ -261,10 +260,10 @@ void IViewPort::placeViewWindow() {
 
 void IViewPort::positionViewWindow(HWND, const IRectangle&) {
   Port& p = *port_;
-  if (!p.view || !p.view->widget()) return;
+  if (!p.view || !ui::widgetOf(*p.view)) return;
   p.laying = true;
   const ISize view = viewWindowSize();
-  p.view->widget()->setGeometry(static_cast<int>(-p.hOffset), static_cast<int>(-p.vOffset),
+  ui::widgetOf(*p.view)->setGeometry(static_cast<int>(-p.hOffset), static_cast<int>(-p.vOffset),
                                 static_cast<int>(view.width()), static_cast<int>(view.height()));
   p.laying = false;
 }

@@ -57,7 +57,6 @@ class IViewPort : public IWindow {
  protected:
   // Places the view window for the visible rectangle (see viewWindowDrawRectangle).
   virtual void positionViewWindow(HWND viewWindow, const IRectangle& visibleRectangle);
-  QWidget* childArea() const override;
   void childAdded(IWindow* child) override;
   void childRemoved(IWindow* child) override;
 

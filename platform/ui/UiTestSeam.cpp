@@ -19,8 +19,8 @@ namespace uitest {
 namespace {
 
 QWidget* widgetOf(IWindow& window) {
-  if (!window.widget()) throw IException("The window has no widget to drive.");
-  return window.widget();
+  if (!ui::widgetOf(window)) throw IException("The window has no widget to drive.");
+  return ui::widgetOf(window);
 }
 
 Qt::MouseButton qtButton(int button) {

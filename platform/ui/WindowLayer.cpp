@@ -118,10 +118,10 @@ class WidgetPaintRequest : public IPaintRequest {
  public:
   WidgetPaintRequest(IWindow& window, const QRect& area) : window_(window), area_(area) {}
   ~WidgetPaintRequest() override { end(); }
-  IRectangle area() const override { return ui::fromQt(area_, window_.widget()->height()); }
+  IRectangle area() const override { return ui::fromQt(area_, ui::widgetOf(window_)->height()); }
   HPS presSpace() override {
     if (!ps_) {
-      painter_.emplace(window_.widget());
+      painter_.emplace(ui::widgetOf(window_));
       ps_ = ui::windowPresSpace(window_, &*painter_);
     }
     return ps_.get();
@@ -224,7 +224,7 @@ class WindowEventFilter : public QObject {
   bool mouseMove(QMouseEvent* event) {
     QPointer<QWidget> guard(widget_);
     const QPoint global = event->globalPosition().toPoint();
-    IWindow* under = IWindow::windowOfWidget(QApplication::widgetAt(global));
+    IWindow* under = ui::windowOfWidget(QApplication::widgetAt(global));
     IEvent moved(window_, WM_MOUSEMOVE, position(event->position()), under ? under->handle() : 0);
     const bool handled = window_->dispatchEvent(moved);
     if (!guard || !window_) return true;
@@ -238,7 +238,7 @@ class WindowEventFilter : public QObject {
   bool contextMenu(QContextMenuEvent* event) {
     const QPoint global = event->globalPos();
     for (IWindow* window = window_; window; window = window->owner()) {
-      QWidget* widget = window->widget();
+      QWidget* widget = ui::widgetOf(*window);
       if (!widget) continue;
       const QPoint local = widget->mapFromGlobal(global);
       IEvent request(window, WM_CONTEXTMENU, packPoint(local.x(), widget->height() - 1 - local.y()),
@@ -268,7 +268,7 @@ class WidgetPeer : public IWindowPeer {
     windowsOfWidgets().erase(widget_);
     // Children outlive this widget: take theirs out first.
     for (IWindow* child : window_->children()) {
-      if (QWidget* widget = child->widget()) {
+      if (QWidget* widget = ui::widgetOf(*child)) {
         widget->hide();
         widget->setParent(nullptr);
       }
@@ -280,6 +280,7 @@ class WidgetPeer : public IWindowPeer {
 
   IWindow* window_;
   QWidget* widget_;
+  QWidget* childArea_ = nullptr;  // none: the widget itself; a child of the widget, deleted with it
   WindowEventFilter* filter_;
   std::optional<IFont> font;
   std::optional<IColor> foreground;
@@ -330,7 +331,7 @@ int desktopWidth() {
 }
 
 int parentAreaHeight(const IWindow& window) {
-  QWidget* widget = window.widget();
+  QWidget* widget = ui::widgetOf(window);
   if (widget && !widget->isWindow() && widget->parentWidget()) return widget->parentWidget()->height();
   return desktopHeight();
 }
@@ -373,37 +374,56 @@ void setPlaced(IWindow& window, bool placed) {
 
 }  // namespace ui
 
-void IWindow::initialize(QWidget* widget, IWindow* parent, IWindow* owner, const IRectangle& rectangle,
-                         IStyle style) {
+void WindowBridge::initialize(IWindow& window, QWidget* widget, IWindow* parent, IWindow* owner,
+                              const IRectangle& rectangle, IStyle style) {
   if (parent == theDesktop()) parent = nullptr;
   if (owner == theDesktop()) owner = nullptr;
-  widget_ = widget;
-  parent_ = parent;
-  owner_ = owner;
-  if (parent_) parent_->children_.push_back(this);
-  if (owner_) owner_->owned_.push_back(this);
-  auto peer = std::make_unique<WidgetPeer>(this, widget);
+  window.parent_ = parent;
+  window.owner_ = owner;
+  if (parent) parent->children_.push_back(&window);
+  if (owner) owner->owned_.push_back(&window);
+  auto peer = std::make_unique<WidgetPeer>(&window, widget);
   WidgetPeer* raw = peer.get();
-  peer_ = std::move(peer);
+  window.peer_ = std::move(peer);
   // Qt passes the parent's font on, also when the parent changes it later.
-  if (parent_) {
-    keepChildAnchors(parent_->childArea());
-    widget->setParent(parent_->childArea());
+  if (parent) {
+    keepChildAnchors(ui::childAreaOf(*parent));
+    widget->setParent(ui::childAreaOf(*parent));
   }
   widget->setMouseTracking(true);
-  if (rectangle.width() > 0 || rectangle.height() > 0) moveSizeTo(rectangle);
+  if (rectangle.width() > 0 || rectangle.height() > 0) window.moveSizeTo(rectangle);
   // Without a size a child keeps Qt's default one, but stands where asked
   // (the lower-left corner unless told otherwise), as its later sizes count from there.
-  else if (parent_ || rectangle.minX() || rectangle.minY()) moveTo(rectangle.minXMinY());
-  if (style.contains(disabled)) widget->setEnabled(false);
-  raw->wantVisible = style.contains(visible);
-  if (parent_) parent_->childAdded(this);
+  else if (parent || rectangle.minX() || rectangle.minY()) window.moveTo(rectangle.minXMinY());
+  if (style.contains(IWindow::disabled)) widget->setEnabled(false);
+  raw->wantVisible = style.contains(IWindow::visible);
+  if (parent) parent->childAdded(&window);
   raw->applyVisibility();
 }
 
-IWindow* IWindow::desktopWindow() { return theDesktop(); }
+namespace ui {
 
-IWindow* IWindow::windowOfWidget(const QWidget* widget) {
+void initialize(IWindow& window, QWidget* widget, IWindow* parent, IWindow* owner, const IRectangle& rectangle,
+                IStyle style) {
+  WindowBridge::initialize(window, widget, parent, owner, rectangle, style);
+}
+
+QWidget* widgetOf(const IWindow& window) {
+  auto* peer = static_cast<WidgetPeer*>(WindowBridge::peerOf(window));
+  return peer ? peer->widget_ : nullptr;
+}
+
+QWidget* childAreaOf(const IWindow& window) {
+  auto* peer = static_cast<WidgetPeer*>(WindowBridge::peerOf(window));
+  if (!peer) return nullptr;
+  return peer->childArea_ ? peer->childArea_ : peer->widget_;
+}
+
+void setChildArea(IWindow& window, QWidget* area) {
+  if (auto* peer = static_cast<WidgetPeer*>(WindowBridge::peerOf(window))) peer->childArea_ = area;
+}
+
+IWindow* windowOfWidget(const QWidget* widget) {
   auto& map = windowsOfWidgets();
   for (; widget; widget = widget->parentWidget()) {
     auto found = map.find(widget);
@@ -411,6 +431,10 @@ IWindow* IWindow::windowOfWidget(const QWidget* widget) {
   }
   return nullptr;
 }
+
+}  // namespace ui
+
+IWindow* IWindow::desktopWindow() { return theDesktop(); }
 
 IWindow& IWindow::show(bool show) {
   if (auto* peer = static_cast<WidgetPeer*>(peer_.get())) {
@@ -420,29 +444,40 @@ IWindow& IWindow::show(bool show) {
   return *this;
 }
 
-bool IWindow::isVisible() const { return widget_ && widget_->isVisible(); }
+bool IWindow::isVisible() const {
+  QWidget* const widget = ui::widgetOf(*this);
+  return widget && widget->isVisible();
+}
 
 IWindow& IWindow::enable(bool enable) {
-  if (widget_) widget_->setEnabled(enable);
+  QWidget* const widget = ui::widgetOf(*this);
+  if (widget) widget->setEnabled(enable);
   return *this;
 }
 
-bool IWindow::isEnabled() const { return widget_ ? widget_->isEnabled() : true; }
+bool IWindow::isEnabled() const {
+  QWidget* const widget = ui::widgetOf(*this);
+  return widget ? widget->isEnabled() : true;
+}
 
 IWindow& IWindow::setFocus() {
-  if (widget_) {
-    if (widget_->isWindow()) widget_->activateWindow();
-    widget_->setFocus(Qt::OtherFocusReason);
+  QWidget* const widget = ui::widgetOf(*this);
+  if (widget) {
+    if (widget->isWindow()) widget->activateWindow();
+    widget->setFocus(Qt::OtherFocusReason);
   }
   return *this;
 }
 
-bool IWindow::hasFocus() const { return widget_ && widget_->hasFocus(); }
+bool IWindow::hasFocus() const {
+  QWidget* const widget = ui::widgetOf(*this);
+  return widget && widget->hasFocus();
+}
 
 IWindow& IWindow::setFont(const IFont& font) {
   if (auto* peer = static_cast<WidgetPeer*>(peer_.get())) {
     peer->font = font;
-    widget_->setFont(ui::qtFont(font));
+    ui::widgetOf(*this)->setFont(ui::qtFont(font));
   }
   return *this;
 }
@@ -456,59 +491,65 @@ IFont IWindow::font() const {
 IWindow& IWindow::setForegroundColor(const IColor& color) {
   if (auto* peer = static_cast<WidgetPeer*>(peer_.get())) {
     peer->foreground = color;
-    ui::setForeground(widget_, ui::qtColor(color));
+    ui::setForeground(ui::widgetOf(*this), ui::qtColor(color));
   }
   return *this;
 }
 
 IColor IWindow::foregroundColor() const {
+  QWidget* const widget = ui::widgetOf(*this);
   if (auto* peer = static_cast<WidgetPeer*>(peer_.get()); peer && peer->foreground) return *peer->foreground;
-  return widget_ ? ui::iColor(widget_->palette().color(widget_->foregroundRole())) : IColor::black();
+  return widget ? ui::iColor(widget->palette().color(widget->foregroundRole())) : IColor::black();
 }
 
 IWindow& IWindow::setBackgroundColor(const IColor& color) {
   if (auto* peer = static_cast<WidgetPeer*>(peer_.get())) {
     peer->background = color;
-    ui::setBackground(widget_, ui::qtColor(color));
+    ui::setBackground(ui::widgetOf(*this), ui::qtColor(color));
   }
   return *this;
 }
 
 IColor IWindow::backgroundColor() const {
+  QWidget* const widget = ui::widgetOf(*this);
   if (auto* peer = static_cast<WidgetPeer*>(peer_.get()); peer && peer->background) return *peer->background;
-  return widget_ ? ui::iColor(widget_->palette().color(widget_->backgroundRole())) : IColor::paleGray();
+  return widget ? ui::iColor(widget->palette().color(widget->backgroundRole())) : IColor::paleGray();
 }
 
 IWindow& IWindow::setMinimumSize(const ISize& size) {
+  QWidget* const widget = ui::widgetOf(*this);
   if (auto* peer = static_cast<WidgetPeer*>(peer_.get())) {
     peer->minimumSize = size;
-    widget_->setMinimumSize(static_cast<int>(size.width()), static_cast<int>(size.height()));
-    widget_->updateGeometry();
+    widget->setMinimumSize(static_cast<int>(size.width()), static_cast<int>(size.height()));
+    widget->updateGeometry();
   }
   return *this;
 }
 
 ISize IWindow::minimumSize() const {
+  QWidget* const widget = ui::widgetOf(*this);
   if (auto* peer = static_cast<WidgetPeer*>(peer_.get()); peer && peer->minimumSize) return *peer->minimumSize;
-  if (!widget_) return {};
-  const QSize hint = widget_->minimumSizeHint().expandedTo(widget_->minimumSize());
+  if (!widget) return {};
+  const QSize hint = widget->minimumSizeHint().expandedTo(widget->minimumSize());
   return {std::max(0, hint.width()), std::max(0, hint.height())};
 }
 
 ISize IWindow::size() const {
+  QWidget* const widget = ui::widgetOf(*this);
   if (this == theDesktop()) return {ui::desktopWidth(), ui::desktopHeight()};
-  if (!widget_) return {};
-  return {widget_->width(), widget_->height()};
+  if (!widget) return {};
+  return {widget->width(), widget->height()};
 }
 
 IPoint IWindow::position() const {
-  if (!widget_) return {};
-  if (widget_->isWindow()) {
-    const QRect area = widget_->geometry();
+  QWidget* const widget = ui::widgetOf(*this);
+  if (!widget) return {};
+  if (widget->isWindow()) {
+    const QRect area = widget->geometry();
     return {area.x(), ui::desktopHeight() - (area.y() + area.height())};
   }
-  keepChildAnchors(widget_->parentWidget());
-  return {widget_->x(), ui::parentAreaHeight(*this) - (widget_->y() + widget_->height())};
+  keepChildAnchors(widget->parentWidget());
+  return {widget->x(), ui::parentAreaHeight(*this) - (widget->y() + widget->height())};
 }
 
 IWindow& IWindow::moveTo(const IPoint& position) { return moveSizeTo(IRectangle(position, size())); }
@@ -516,18 +557,19 @@ IWindow& IWindow::moveTo(const IPoint& position) { return moveSizeTo(IRectangle(
 IWindow& IWindow::sizeTo(const ISize& size) { return moveSizeTo(IRectangle(position(), size)); }
 
 IWindow& IWindow::moveSizeTo(const IRectangle& rectangle) {
-  if (!widget_) return *this;
+  QWidget* const widget = ui::widgetOf(*this);
+  if (!widget) return *this;
   const int width = static_cast<int>(std::max(0L, rectangle.width()));
   const int height = static_cast<int>(std::max(0L, rectangle.height()));
-  if (widget_->isWindow()) {
+  if (widget->isWindow()) {
     // A frame's position and size are those of its inside; the window
     // system adds its decorations around them.
-    widget_->setGeometry(static_cast<int>(rectangle.minX()),
-                         ui::desktopHeight() - static_cast<int>(rectangle.minY()) - height, width, height);
+    widget->setGeometry(static_cast<int>(rectangle.minX()),
+                        ui::desktopHeight() - static_cast<int>(rectangle.minY()) - height, width, height);
   } else {
-    keepChildAnchors(widget_->parentWidget());
-    widget_->setGeometry(static_cast<int>(rectangle.minX()),
-                         ui::parentAreaHeight(*this) - static_cast<int>(rectangle.minY()) - height, width, height);
+    keepChildAnchors(widget->parentWidget());
+    widget->setGeometry(static_cast<int>(rectangle.minX()),
+                        ui::parentAreaHeight(*this) - static_cast<int>(rectangle.minY()) - height, width, height);
   }
   return *this;
 }
@@ -560,14 +602,14 @@ void repaintQueued() {
     due.swap(pendingRepaints());
   }
   for (const Repaint& request : due)
-    if (IWindow* window = IWindow::windowWithHandle(request.window); window && window->widget())
-      repaint(window->widget(), request.area);
+    if (IWindow* window = IWindow::windowWithHandle(request.window); window && ui::widgetOf(*window))
+      repaint(ui::widgetOf(*window), request.area);
 }
 
 void invalidateFromAnyThread(const IWindow& window, const std::optional<IRectangle>& area) {
-  if (!window.widget()) return;
+  if (!ui::widgetOf(window)) return;
   if (ui::onWindowThread()) {
-    repaint(window.widget(), area);
+    repaint(ui::widgetOf(window), area);
     return;
   }
   QCoreApplication* application = QCoreApplication::instance();
@@ -590,22 +632,27 @@ IWindow& IWindow::invalidate(const IRectangle& area) {
 }
 
 HPS IWindow::presSpace() const {
-  if (!widget_) return new IPresSpace;
+  if (!ui::widgetOf(*this)) return new IPresSpace;
   return ui::windowPresSpace(*this, nullptr).release();
 }
 
 void IWindow::releasePresSpace(HPS presSpace) const { delete presSpace; }
 
 IWindow& IWindow::capturePointer(bool capture) {
-  if (!widget_) return *this;
-  if (capture) widget_->grabMouse();
-  else if (QWidget::mouseGrabber() == widget_) widget_->releaseMouse();
+  QWidget* const widget = ui::widgetOf(*this);
+  if (!widget) return *this;
+  if (capture) widget->grabMouse();
+  else if (QWidget::mouseGrabber() == widget) widget->releaseMouse();
   return *this;
 }
 
-bool IWindow::hasPointerCaptured() const { return widget_ && QWidget::mouseGrabber() == widget_; }
+bool IWindow::hasPointerCaptured() const {
+  QWidget* const widget = ui::widgetOf(*this);
+  return widget && QWidget::mouseGrabber() == widget;
+}
 
 IWindow& IWindow::setMousePointer(const ISystemPointerHandle& pointer) {
+  QWidget* const widget = ui::widgetOf(*this);
   const auto identifier = pointer.identifier();
   if (this == theDesktop()) {
     QCoreApplication* application = QCoreApplication::instance();
@@ -614,6 +661,6 @@ IWindow& IWindow::setMousePointer(const ISystemPointerHandle& pointer) {
     else QMetaObject::invokeMethod(application, [identifier] { applyDesktopPointer(identifier); }, Qt::QueuedConnection);
     return *this;
   }
-  if (widget_) widget_->setCursor(identifier == ISystemPointerHandle::wait ? Qt::WaitCursor : Qt::ArrowCursor);
+  if (widget) widget->setCursor(identifier == ISystemPointerHandle::wait ? Qt::WaitCursor : Qt::ArrowCursor);
   return *this;
 }

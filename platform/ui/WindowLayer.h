@@ -5,7 +5,10 @@
 // (lower-left origin, y up) and Qt's (upper-left origin, y down).
 
 #include "platform/base/IGeometry.h"
+#include "platform/base/IFileDialog.h"
+#include "platform/base/IMessageBox.h"
 #include "platform/base/IWindow.h"
+#include "platform/ui/IResource.h"
 
 #include <QColor>
 #include <QFont>
@@ -57,9 +60,38 @@ bool onWindowThread();
 // Every window with a widget on the window thread, in no particular order.
 std::vector<IWindow*> allWindows();
 
+// The message box and the open dialog on the window system, installed as
+// IMessageBox's and IFileDialog's implementations with the application object.
+IMessageBox::Response showMessageBox(IWindow* owner, const std::string& title, const std::string& text,
+                                     IMessageBox::Icon icon, IMessageBox::Buttons buttons);
+std::optional<std::string> showFileDialog(IWindow* owner, const IFileDialog::Settings& settings);
+
+// The program's resources, through the tables it registered (IResource.h);
+// none when it registered no such resource.
+const IMenuTemplate* findMenu(unsigned long id);
+const IAccelTableTemplate* findAccelTable(unsigned long id);
+const IBitmapTemplate* findBitmap(unsigned long id);
+const IBitmapTemplate* findIcon(unsigned long id);
+
 // A canvas shows a child only while it has a place for it (and the child
 // itself is shown).
 void setPlaced(IWindow& window, bool placed);
+
+// Shows the window in `widget`, placed in the parent (none: the desktop) at
+// the rectangle, visible and enabled as the style says; the window's peer
+// keeps the widget from now on.
+void initialize(IWindow& window, QWidget* widget, IWindow* parent, IWindow* owner, const IRectangle& rectangle,
+                IStyle style);
+// The widget that shows a window; none for invisible windows (object
+// windows, the desktop) and once the window's peer is gone.
+QWidget* widgetOf(const IWindow& window);
+// Where the widgets of a window's children go: its own widget unless it has
+// an inner area (a view port's view area), set once after initialize.
+QWidget* childAreaOf(const IWindow& window);
+void setChildArea(IWindow& window, QWidget* area);
+// The window a widget shows, or that of its nearest ancestor that shows
+// one; none for other widgets.
+IWindow* windowOfWidget(const QWidget* widget);
 
 }  // namespace ui
 
@@ -67,9 +99,6 @@ void setPlaced(IWindow& window, bool placed);
 class WindowBridge {
  public:
   static void initialize(IWindow& window, QWidget* widget, IWindow* parent, IWindow* owner,
-                         const IRectangle& rectangle, IStyle style) {
-    window.initialize(widget, parent, owner, rectangle, style);
-  }
-  static QWidget* childArea(const IWindow& window) { return window.childArea(); }
+                         const IRectangle& rectangle, IStyle style);
   static IWindowPeer* peerOf(const IWindow& window) { return window.peer(); }
 };

@@ -1,6 +1,6 @@
 #include "engine/FilterManager.h"
 #include "platform/base/IObjectWindow.h"
-#include "platform/ui/TestSeam.h"
+#include "platform/base/ModalScript.h"
 #include "tests/engine/scratch_folder.h"
 
 #include <gtest/gtest.h>

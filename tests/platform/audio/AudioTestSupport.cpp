@@ -4,12 +4,18 @@
 #include <cstdio>
 #include <unistd.h>
 
-bool WinPostMsg(HWND hwnd, unsigned long msg, std::uintptr_t mp1, std::uintptr_t mp2) {
-  audiotest::mailbox().add({hwnd, msg, mp1, mp2});
+namespace audiotest {
+namespace {
+
+bool recordPost(HWND hwnd, unsigned long msg, std::uintptr_t mp1, std::uintptr_t mp2) {
+  mailbox().add({hwnd, msg, mp1, mp2});
   return true;
 }
 
-namespace audiotest {
+// For the whole program, before any test opens a device.
+const bool postsRecorded = (mciSetPostFunction(&recordPost), true);
+
+}  // namespace
 
 void Mailbox::add(const PostedMessage& m) {
   std::lock_guard lk(m_);

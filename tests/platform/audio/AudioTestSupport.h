@@ -1,7 +1,8 @@
 #pragma once
 
-// Helpers for the audio system's tests: a recording WinPostMsg (this program
-// stands in for the window layer), environment set-ups of the virtual card,
+// Helpers for the audio system's tests: the sharing messages recorded in a
+// mailbox (set as the layer's post function, in place of the window
+// layer's WinPostMsg), environment set-ups of the virtual card,
 // and short forms of the calls every test makes.
 
 #include "platform/audio/Mci.h"

@@ -1,3 +1,4 @@
+#include "TestTables.h"
 #include "UiTestApplication.h"
 
 #include "platform/ui/ICanvas.h"
@@ -47,6 +48,7 @@ class ControlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ensureApplication();
+    registerTestTables();
     frame = std::make_unique<IFrameWindow>(1, nullptr, nullptr, IRectangle(IPoint(0, 0), ISize(400, 300)));
     canvas = std::make_unique<IMultiCellCanvas>(2, frame.get(), frame.get());
     frame->setClient(canvas.get());

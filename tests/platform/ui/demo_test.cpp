@@ -1,3 +1,4 @@
+#include "TestTables.h"
 #include "UiTestApplication.h"
 #include "demo/DemoFrame.h"
 
@@ -13,6 +14,7 @@ namespace {
 // test's folder, for a person to look at.
 TEST(DemoTest, TheDemonstrationFrameShowsAndSavesItsPicture) {
   ensureApplication();
+  registerTestTables();
   DemoFrame frame;
   frame.show();
   uitest::pumpUntilIdle();

@@ -1,14 +1,16 @@
 #include "UiTestApplication.h"
 
 #include "platform/ui/IControls.h"
-#include "platform/ui/IFileDialog.h"
+#include "platform/base/IFileDialog.h"
 #include "platform/ui/IFrameWindow.h"
+#include "platform/base/IException.h"
 #include "platform/base/IHandler.h"
 #include "platform/ui/IMenu.h"
-#include "platform/ui/IMessageBox.h"
+#include "platform/base/IMessageBox.h"
 #include "platform/base/IObserver.h"
 #include "platform/ui/IResource.h"
 #include "platform/ui/TestSeam.h"
+#include "TestTables.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +54,7 @@ class FrameMenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ensureApplication();
+    registerTestTables();
     frame = std::make_unique<IFrameWindow>(15000, IWindow::desktopWindow(), nullptr,
                                            IRectangle(IPoint(100, 100), ISize(500, 300)),
                                            IFrameWindow::defaultStyle() | IFrameWindow::icon, "Orvella");
@@ -79,17 +82,17 @@ std::vector<unsigned long> idsOf(const std::vector<IMenu::Item>& items) {
 }
 
 TEST_F(FrameMenuTest, MenuBarCarriesTheResourceIdsAndTexts) {
-  EXPECT_EQ(idsOf(menu->items()), (std::vector<unsigned long>{15002, 15040, 15050, 15060, 15070, 15100}));
-  EXPECT_EQ(idsOf(menu->items(15002)),
-            (std::vector<unsigned long>{15013, 15014, 0, 15015, 0, 15030, 15031, 15032, 0, 15033}));
+  EXPECT_EQ(idsOf(menu->items()), (std::vector<unsigned long>{15002, 15050, 15060, 15070, 15100}));
+  EXPECT_EQ(idsOf(menu->items(15002)), (std::vector<unsigned long>{15013, 15014, 0, 15015, 0, 15033}));
   EXPECT_TRUE(menu->items(15015).empty());
   EXPECT_EQ(menu->itemText(15052), "C~opy \t Ctrl+Ins");
   EXPECT_EQ(menu->itemText(15061), "~Record \t Ctrl+Spacebar");
   EXPECT_EQ(menu->itemText(15033), "E~xit");
   const auto help = menu->items(15100);
-  ASSERT_EQ(help.size(), 5u);
+  ASSERT_EQ(help.size(), 3u);
   EXPECT_TRUE(help[0].systemCommand);
   EXPECT_EQ(help[0].id, 32787u);
+  EXPECT_TRUE(help[1].separator);
   EXPECT_FALSE(help[2].systemCommand);
 
   // Items reach the frame as commands (its notification), system-command
@@ -114,14 +117,28 @@ TEST_F(FrameMenuTest, CheckMarksAndItemsChangeOnlyThroughTheProgram) {
 
   menu->addSeparator(15002).addText(15003, "~0 /music/a.wav", 15002);
   const auto file = menu->items(15002);
-  ASSERT_EQ(file.size(), 12u);
-  EXPECT_TRUE(file[10].separator);
-  EXPECT_EQ(file[11].id, 15003u);
+  ASSERT_EQ(file.size(), 8u);
+  EXPECT_TRUE(file[6].separator);
+  EXPECT_EQ(file[7].id, 15003u);
   menu->setText(15003, "~0 /music/b.wav");
   EXPECT_EQ(menu->itemText(15003), "~0 /music/b.wav");
   uitest::chooseMenuItem(*frame, 15003);
   uitest::pumpUntilIdle();
   EXPECT_EQ(observer.commands.back(), 15003u);
+}
+
+// The layer knows only the tables registered last: a menu or table they
+// lack is an error, and so is every one once tables without lookups are in.
+TEST_F(FrameMenuTest, MenusAndAcceleratorTablesComeFromTheRegisteredTables) {
+  EXPECT_THROW(IMenuBar(15099, frame.get()), IException);
+  EXPECT_THROW(IAccelerator(15099, frame.get()), IException);
+  EXPECT_NO_THROW(IPopUpMenu(15006, frame.get()));
+  registerResourceTables({});
+  EXPECT_THROW(IPopUpMenu(15006, frame.get()), IException);
+  EXPECT_THROW(IAccelerator(15001, frame.get()), IException);
+  registerTestTables();
+  IPopUpMenu track(15006, frame.get());
+  EXPECT_EQ(idsOf(track.items()), (std::vector<unsigned long>{15007, 15008}));
 }
 
 TEST_F(FrameMenuTest, AcceleratorKeysReachTheFrameBeforeTheFocusedButton) {

@@ -4,6 +4,7 @@
 #include "platform/ui/IGraphics.h"
 #include "platform/base/IHandlers.h"
 #include "platform/ui/TestSeam.h"
+#include "TestTables.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,10 @@ struct MemoryPicture {
 
 class GraphicsTest : public ::testing::Test {
  protected:
-  void SetUp() override { ensureApplication(); }
+  void SetUp() override {
+    ensureApplication();
+    registerTestTables();
+  }
 };
 
 TEST_F(GraphicsTest, LinesAndBoxesLandOnThePlatformsPixels) {
@@ -170,6 +174,7 @@ TEST_F(GraphicsTest, AWorkerMayMarkAWindowForRepainting) {
   EXPECT_EQ(uitest::pixelAt(view, IPoint(10, 10)), IColor::green());
 }
 
+// The registered tables' pictures (the program's own are checked with its tables).
 TEST_F(GraphicsTest, ResourceBitmapsHaveTheirSizes) {
   struct Case {
     unsigned long id;
@@ -183,10 +188,10 @@ TEST_F(GraphicsTest, ResourceBitmapsHaveTheirSizes) {
     GpiDeleteBitmap(bitmap);
   }
   // Bitmaps 7 and 8 are arrays: 20 × 15, or 40 × 30 on desktops 1024 wide and more.
-  HBITMAP fastBack = GpiLoadBitmap(7);
-  const ISize size = GpiQueryBitmapSize(fastBack);
-  EXPECT_TRUE(size == ISize(20, 15) || size == ISize(40, 30));
-  GpiDeleteBitmap(fastBack);
+  HBITMAP array = GpiLoadBitmap(7);
+  const ISize size = GpiQueryBitmapSize(array);
+  EXPECT_EQ(size, IWindow::desktopWindow()->size().width() >= 1024 ? ISize(40, 30) : ISize(20, 15));
+  GpiDeleteBitmap(array);
   EXPECT_EQ(GpiLoadBitmap(17), nullptr);
 }
 

@@ -1,8 +1,8 @@
 #include "platform/ui/IApplication.h"
 #include "platform/base/IException.h"
-#include "platform/ui/IFileDialog.h"
+#include "platform/base/IFileDialog.h"
 #include "platform/base/IHandler.h"
-#include "platform/ui/IMessageBox.h"
+#include "platform/base/IMessageBox.h"
 #include "platform/base/IObjectWindow.h"
 #include "platform/ui/TestSeam.h"
 

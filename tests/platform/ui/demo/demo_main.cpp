@@ -1,4 +1,5 @@
 #include "DemoFrame.h"
+#include "../TestTables.h"
 
 #include "platform/ui/IApplication.h"
 
@@ -6,6 +7,7 @@
 // under X11 or Wayland, or headless with QT_QPA_PLATFORM=offscreen.
 int main(int argc, char** argv) {
   IApplication::current().setArgs(argc, argv);
+  registerTestTables();
   DemoFrame frame;
   frame.setExitOnClose();
   frame.show();

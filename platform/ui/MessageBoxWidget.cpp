@@ -1,8 +1,11 @@
-#include "platform/ui/IMessageBox.h"
+// The message box on Qt Widgets, installed as IMessageBox's implementation
+// with the application object.
 
-#include "platform/base/IException.h"
+#include "platform/base/IMessageBox.h"
+
 #include "platform/base/IWindow.h"
-#include "platform/ui/TestSeam.h"
+#include "platform/base/ModalScript.h"
+#include "platform/ui/WindowLayer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -74,17 +77,14 @@ uitest::ShownMessageBox readBack(const QMessageBox& box, HWND owner) {
 
 }  // namespace
 
-IMessageBox::Response IMessageBox::show(const std::string& text, Icon icon, Buttons buttons) {
-  uitest::ModalScript* script = uitest::ModalScript::active();
-  const HWND ownerHandle = owner_ ? owner_->handle() : 0;
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    if (!script) throw IException("A message box needs the application object: " + text);
-    auto answer = script->takeAnswer(uitest::ShownMessageBox{ownerHandle, title_, text, icon, buttons, {}});
-    return answer.response ? *answer.response : closeResponse(buttons);
-  }
+namespace ui {
 
-  QMessageBox box(owner_ ? owner_->widget() : nullptr);
-  box.setWindowTitle(QString::fromStdString(title_));
+IMessageBox::Response showMessageBox(IWindow* owner, const std::string& title, const std::string& text,
+                                     IMessageBox::Icon icon, IMessageBox::Buttons buttons) {
+  uitest::ModalScript* script = uitest::ModalScript::active();
+  const HWND ownerHandle = owner ? owner->handle() : 0;
+  QMessageBox box(owner ? ui::widgetOf(*owner) : nullptr);
+  box.setWindowTitle(QString::fromStdString(title));
   box.setTextFormat(Qt::PlainText);
   box.setText(QString::fromStdString(text));
   box.setIcon(qtIcon(icon));
@@ -110,3 +110,5 @@ IMessageBox::Response IMessageBox::show(const std::string& text, Icon icon, Butt
     if (box.clickedButton() == button) return response;
   return closeResponse(buttons);
 }
+
+}  // namespace ui

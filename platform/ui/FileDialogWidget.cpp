@@ -1,8 +1,11 @@
-#include "platform/ui/IFileDialog.h"
+// The open dialog on Qt Widgets, installed as IFileDialog's implementation
+// with the application object.
 
-#include "platform/base/IException.h"
+#include "platform/base/IFileDialog.h"
+
 #include "platform/base/IWindow.h"
-#include "platform/ui/TestSeam.h"
+#include "platform/base/ModalScript.h"
+#include "platform/ui/WindowLayer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,25 +42,14 @@ InitialName splitInitialName(const std::string& initial) {
 
 }  // namespace
 
-IFileDialog::IFileDialog(IWindow* owner, const Settings& settings) {
+namespace ui {
+
+std::optional<std::string> showFileDialog(IWindow* owner, const IFileDialog::Settings& settings) {
   uitest::ModalScript* script = uitest::ModalScript::active();
   const HWND ownerHandle = owner ? owner->handle() : 0;
   const InitialName initial = splitInitialName(settings.fileName());
 
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    if (!script) throw IException("The file dialog needs the application object.");
-    std::vector<std::string> filters;
-    if (!initial.nameFilter.empty()) filters.push_back(initial.nameFilter);
-    auto answer = script->takeAnswer(
-        uitest::ShownFileDialog{ownerHandle, settings.title(), initial.folder, filters, initial.fileName});
-    if (answer.fileName) {
-      pressedOK_ = true;
-      fileName_ = toLocal(QDir(fromLocal(initial.folder)).absoluteFilePath(fromLocal(*answer.fileName)));
-    }
-    return;
-  }
-
-  QFileDialog dialog(owner ? owner->widget() : nullptr, QString::fromStdString(settings.title()),
+  QFileDialog dialog(owner ? ui::widgetOf(*owner) : nullptr, QString::fromStdString(settings.title()),
                      fromLocal(initial.folder));
   // Qt's own dialog on every desktop, the one the tests drive.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -85,9 +77,10 @@ IFileDialog::IFileDialog(IWindow* owner, const Settings& settings) {
       static_cast<QDialog&>(dialog).accept();  // QFileDialog::accept checks the name like the Open button
     });
   }
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();
-  if (chosen.isEmpty()) return;
-  pressedOK_ = true;
-  fileName_ = toLocal(chosen.first());
+  if (chosen.isEmpty()) return std::nullopt;
+  return toLocal(chosen.first());
 }
+
+}  // namespace ui

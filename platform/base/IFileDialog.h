@@ -1,11 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 class IWindow;
 
 // The modal open-file dialog, owned by a window (none: the desktop). Window
-// thread. Needs the application object; the test seam may answer it.
+// thread. Shown by the window layer once the application object is made; a
+// ModalScript (ModalScript.h) may answer it, also with no window system.
 class IFileDialog {
  public:
   class Settings {
@@ -37,6 +39,13 @@ class IFileDialog {
   bool pressedOK() const { return pressedOK_; }
   // The chosen file's full name; empty when cancelled.
   const std::string& fileName() const { return fileName_; }
+
+  // For the window layer: shows the dialog on the window system (it consults
+  // the ModalScript itself) and gives the chosen name, or none when
+  // cancelled. Installed with the application object; without one, a
+  // dialog is only recorded by a ModalScript.
+  using Implementation = std::optional<std::string> (*)(IWindow* owner, const Settings& settings);
+  static void setImplementation(Implementation implementation);
 
  private:
   bool pressedOK_ = false;
