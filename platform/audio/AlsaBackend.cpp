@@ -48,11 +48,15 @@ void logErrors(const char* file, int line, const char* function, int err, const 
   std::string entry = std::string("ALSA lib ") + (file ? file : "?") + ":" + std::to_string(line) + ":(" +
                       (function ? function : "?") + ") " + text;
   if (err) entry += std::string(": ") + snd_strerror(err);
-  static std::mutex m;
-  static std::string last;
-  std::lock_guard lk(m);
-  if (entry == last) return;
-  last = entry;
+  // Never destroyed: alsa-lib may still report while the process ends.
+  struct Last {
+    std::mutex m;
+    std::string entry;
+  };
+  static Last* const last = new Last;
+  std::lock_guard lk(last->m);
+  if (entry == last->entry) return;
+  last->entry = entry;
   debugLog().log(entry);
 }
 
@@ -82,9 +86,10 @@ class FailureLog {
   std::map<std::string, std::string> last_;
 };
 
+// Never destroyed, like the handler's record above.
 FailureLog& failureLog() {
-  static FailureLog log;
-  return log;
+  static FailureLog* const log = new FailureLog;
+  return *log;
 }
 
 int openPcm(const std::string& name, bool record, snd_pcm_t** pcm) {
