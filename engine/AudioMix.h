@@ -138,6 +138,15 @@ class AudioMix : public ControlInterface, public IStandardNotifier {
   // buffer at playPosition and moves the position on.
   void postPlayedBuffer();
 
+  // Who writes and who reads each word. "Window thread" is the thread that
+  // calls the public operations; the event routine runs on the audio
+  // system's thread. Words written on one thread and read on another are
+  // atomics; the sources themselves are guarded by the process-wide lock.
+
+  // Devices and settings. Written on the window thread (init, reset,
+  // setNotifyWindow, setActive, shutdown); read there, and notifyWindow_ also
+  // by the mixer's end of playback in the event routine and by the record
+  // thread, which post to it.
   std::atomic<HWND> notifyWindow_{0};
   std::int32_t deviceCount_ = 0;  // also the highest number the device opens try
   IProfile* profile_ = nullptr;
@@ -145,48 +154,89 @@ class AudioMix : public ControlInterface, public IStandardNotifier {
   std::atomic<DeviceInstance*> playDevice_{nullptr};    // owned; its partner is the recording device
   std::atomic<DeviceInstance*> recordDevice_{nullptr};  // owned
   DeviceListEntry* deviceList_ = nullptr;               // owned
-
-  std::atomic<bool> stopped_{true};  // no playback queued
-  std::atomic<bool> paused_{false};
-  std::atomic<bool> recording_{false};
-  // -1: not yet taken from the device.
-  std::atomic<std::int32_t> playBufferCount_{-1};
-  std::atomic<std::int32_t> playBufferSize_{-1};
-  std::atomic<std::int32_t> recordBufferCount_{-1};
-  std::atomic<std::int32_t> recordBufferSize_{-1};
-  std::atomic<bool> mixerThreadRunning_{true};
-  std::atomic<bool> refillThreadRunning_{true};  // cleared and woken: the read-ahead thread ends by itself
-  std::atomic<bool> recordThreadRunning_{true};
   std::int32_t playDeviceNumber_ = 0;  // 0: the default device
   std::int32_t recordDeviceNumber_ = 0;
-  // Ring positions of the next buffer to finish; the event routine writes them.
-  std::atomic<std::int32_t> playPosition_{0};
-  std::atomic<std::int32_t> recordPosition_{0};
-  std::atomic<std::int32_t> framesPerBuffer_{0};  // stereo frames per playback buffer
 
+  // Playback: the window thread sets it up, starts and stops it; the mixer
+  // thread mixes and queues buffers; the read-ahead thread fills the sources;
+  // the event routine hands each played buffer back.
+  // stopped_: written by the window thread (start, stop), by the mixer inside
+  // the process-wide lock when all tracks have ended, and by the event
+  // routine's stop at the end mark; read by all three. paused_: written by
+  // the window thread (and cleared by a stop), read by the mixer.
+  std::atomic<bool> stopped_{true};  // no playback queued
+  std::atomic<bool> paused_{false};
+  // Written on the window thread at the first start after init or reset
+  // (-1: not yet taken from the device); read by the mixer and the event
+  // routine.
+  std::atomic<std::int32_t> playBufferCount_{-1};
+  std::atomic<std::int32_t> playBufferSize_{-1};
+  std::atomic<std::int32_t> framesPerBuffer_{0};  // stereo frames per playback buffer
+  // Ring position of the next buffer to finish: the event routine moves it
+  // on; the window thread sets it to 0 at a stop and a reset.
+  std::atomic<std::int32_t> playPosition_{0};
+  // Written on the window thread before the threads start and when they are
+  // ended; read by the mixer and the read-ahead thread, which run while set.
+  std::atomic<bool> mixerThreadRunning_{true};
+  std::atomic<bool> refillThreadRunning_{true};  // cleared and woken: the read-ahead thread ends by itself
+  // Each thread writes its own id when it starts; the window thread sets it
+  // to 0 after the thread has ended. 0: no thread.
+  std::atomic<unsigned long> mixerThreadId_{0};
+  std::atomic<unsigned long> refillThreadId_{0};
+  // The device's buffer array and set-up record (not owned) and the open-file
+  // table's 32 source slots: stored on the window thread at a start (the
+  // slots when the engine is built), read by the mixer and the read-ahead
+  // thread.
+  std::atomic<MCI_MIX_BUFFER*> playBuffers_{nullptr};
+  std::atomic<MCI_MIXSETUP_PARMS*> playMixSetup_{nullptr};
+  std::atomic<AudioSource* const*> sourceSlots_{nullptr};
+  // Made on the window thread before the first buffer is queued and freed
+  // there after the device has stopped and the threads have ended. The
+  // mixer alone uses the accumulator (inside the process-wide lock); the
+  // event routine posts a buffer's semaphore, the mixer waits for any of
+  // them and posts refillEvent_, on which the read-ahead thread waits.
   // One 32-bit sum per 16-bit sample of a playback buffer, interleaved.
   std::unique_ptr<std::int32_t[]> mixAccumulator_;
   // One event semaphore per buffer (index = buffer index) and a wait for any
   // of them whose entries carry their index.
   std::unique_ptr<os::EventSemaphore[]> playSemaphores_;
-  std::unique_ptr<os::EventSemaphore[]> recordSemaphores_;
   std::unique_ptr<os::MuxWaitSemaphore> playMuxWait_;
-  std::unique_ptr<os::MuxWaitSemaphore> recordMuxWait_;
   std::unique_ptr<os::EventSemaphore> refillEvent_;  // wakes the read-ahead thread
-  // The devices' buffer arrays and set-up records; not owned.
-  std::atomic<MCI_MIX_BUFFER*> playBuffers_{nullptr};
-  std::atomic<MCI_MIXSETUP_PARMS*> playMixSetup_{nullptr};
+
+  // Recording: the window thread starts and stops it; the event routine
+  // hands each filled buffer to the record thread, which writes it to the
+  // target and queues it again.
+  // recording_: written by the window thread (start, stop, reset); read by
+  // the event routine (also to tell a recording's playback from plain
+  // playback) and by the record thread.
+  std::atomic<bool> recording_{false};
+  // Written on the window thread at each start from the device's set-up
+  // (-1: not yet taken); read by the event routine and the record thread.
+  std::atomic<std::int32_t> recordBufferCount_{-1};
+  std::atomic<std::int32_t> recordBufferSize_{-1};
+  // Ring position of the next buffer to fill: the event routine moves it on;
+  // the window thread sets it to 0 before a start and at a reset.
+  std::atomic<std::int32_t> recordPosition_{0};
+  // Written on the window thread; read by the record thread, which runs while set.
+  std::atomic<bool> recordThreadRunning_{true};
+  // Written by the record thread when it starts; set to 0 on the window
+  // thread after it has ended. 0: no thread.
+  std::atomic<unsigned long> recordThreadId_{0};
+  // The device's buffer array and set-up record (not owned) and the target:
+  // stored on the window thread at a start, read by the record thread.
   std::atomic<MCI_MIX_BUFFER*> recordBuffers_{nullptr};
   std::atomic<MCI_MIXSETUP_PARMS*> recordMixSetup_{nullptr};
-  std::atomic<AudioSource* const*> sourceSlots_{nullptr};  // the open-file table's 32 source slots
   std::atomic<AudioFile*> recordTarget_{nullptr};
   // The target created for writing and not yet closed and reopened for
   // reading; window thread only.
   AudioFile* openRecordFile_ = nullptr;
-  // 0: no thread.
-  std::atomic<unsigned long> mixerThreadId_{0};
-  std::atomic<unsigned long> refillThreadId_{0};
-  std::atomic<unsigned long> recordThreadId_{0};
+  // Made and freed on the window thread like the playback semaphores: the
+  // event routine posts, the record thread waits.
+  std::unique_ptr<os::EventSemaphore[]> recordSemaphores_;
+  std::unique_ptr<os::MuxWaitSemaphore> recordMuxWait_;
+
+  // The engine's threads, started and ended on the window thread. Last, so
+  // that they are gone before anything they use.
   IThread mixerThread_;
   IThread refillThread_;
   IThread recordThread_;

@@ -4,7 +4,7 @@
 #include "engine/AudioFile.h"
 #include "engine/AudioMix.h"
 #include "engine/DeviceNumbers.h"
-#include "engine/TempStore.h"
+#include "engine/DriveSpace.h"
 #include "platform/base/IException.h"
 
 #include <cstring>

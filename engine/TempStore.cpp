@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -37,15 +36,6 @@ bool createTempFile(std::string& name, std::FILE** stream) {
     if (result == os::ErrorFileExists) continue;
     return result == os::NoError;
   }
-}
-
-char driveLetter(int drive) {
-  return drive >= 1 && drive <= 26 ? static_cast<char>('A' + drive - 1) : '\0';
-}
-
-double driveFreeBytes(const std::string& path) {
-  const std::int64_t bytes = os::freeBytes(path);
-  return bytes < 0 ? -1.0 : static_cast<double>(bytes);
 }
 
 TempStore::TempStore() { createTempFile(name_, &file_); }
@@ -96,45 +86,4 @@ long TempStoreReadOnly::write(const short*, long) { return 0; }
 TempStoreServices& tempStoreServices() {
   static TempStoreServices services;
   return services;
-}
-
-short readLittleEndian16(const unsigned char* bytes, bool flag) {
-  if (!flag) return 0;
-  return static_cast<short>(static_cast<unsigned short>(bytes[0] | (bytes[1] << 8)));
-}
-
-DebugLog::~DebugLog() {
-  if (file_) std::fclose(file_);
-}
-
-int DebugLog::log(const std::string& text) {
-  std::lock_guard<std::mutex> guard(lock_);
-  if (!opened_) {
-    opened_ = true;
-    file_ = std::fopen("output.log", "w");
-  }
-  if (!file_) return -1;
-
-  char time[26];
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (!localtime_r(&now, &local) || !asctime_r(&local, time)) time[0] = '\0';
-  const std::string stamp = time[0] ? time : "?\n";
-
-  // The entry must fit the line buffer: cut the text, never overrun.
-  const std::size_t room = lineBufferSize - 1 - stamp.size() - 2 - 1;
-  const std::string body = text.substr(0, room);
-
-  if (std::fputs(stamp.c_str(), file_) < 0) return -1;
-  std::fflush(file_);
-  for (const std::string& part : {std::string("  "), body, std::string("\n")}) {
-    std::fputs(part.c_str(), file_);
-    std::fflush(file_);
-  }
-  return 0;
-}
-
-DebugLog& debugLog() {
-  static DebugLog log;
-  return log;
 }

@@ -1,14 +1,14 @@
 #pragma once
 
 #include <cstdio>
-#include <mutex>
 #include <string>
 
 class AudioFile;
 
-// Temporary file names, free space and the raw temporary sample store.
-// Any thread; nothing here keeps state between calls except TempStore and
-// the debug log.
+// Temporary file names and the raw temporary sample store. Any thread;
+// nothing here keeps state between calls except TempStore. Drive letters and
+// free space are in DriveSpace.h, the program's debug log in
+// platform/os/DebugLog.h.
 
 // The first free temporary file name: "<folder>/<n>.tmp" with the folder
 // from TMPDIR, else TMP, used unchanged (a trailing "/" gives "//"); with
@@ -25,14 +25,6 @@ std::string tempFileName();
 // (the folder does not exist, say); false then. With `stream`, the file
 // stays open for update there.
 bool createTempFile(std::string& name, std::FILE** stream = nullptr);
-
-// The letter "A".."Z" of drive 1..26; '\0' for any other number.
-char driveLetter(int drive);
-
-// Free bytes on the file system that holds `path` (a name not created yet
-// counts on its folder's), as a floating value since it may exceed 32 bits.
-// -1 when the file system cannot be queried.
-double driveFreeBytes(const std::string& path);
 
 // A raw file of 16-bit samples under the first free temporary name, created
 // empty and opened for update (as createTempFile makes it); closed and deleted with the object. One
@@ -92,30 +84,7 @@ TempStore& processTempStore();
 // beside processTempStore.
 TempStore* createTempStore(int kind);
 
-// A process-wide object without state, made on first use.
+// A process-wide object of the store's services, without state, made on
+// first use (beside the store in TempStore.cpp, so the engine library has it).
 class TempStoreServices {};
 TempStoreServices& tempStoreServices();
-
-// The signed 16-bit little-endian value of two bytes when `flag` is set, else 0.
-short readLittleEndian16(const unsigned char* bytes, bool flag);
-
-// Appends timestamped lines to "output.log" in the current directory, opened
-// ("w") on first use. Any thread; entries are written one at a time.
-class DebugLog {
- public:
-  // Room for one entry: the time, two spaces, the text and the line break;
-  // a longer text is cut to fit.
-  static constexpr std::size_t lineBufferSize = 504;
-
-  ~DebugLog();
-  // Writes the local time (asctime form, ending in a line break), two spaces,
-  // the text and a line break, flushing after each part. -1 when nothing of
-  // the time could be written, else 0.
-  int log(const std::string& text);
-
- private:
-  std::mutex lock_;
-  std::FILE* file_ = nullptr;
-  bool opened_ = false;
-};
-DebugLog& debugLog();

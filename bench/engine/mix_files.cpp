@@ -28,6 +28,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -64,6 +66,25 @@ bool hasFilterFiles() {
   for (const auto& entry : std::filesystem::directory_iterator(".", error))
     if (entry.path().extension() == ".fil") return true;
   return false;
+}
+
+// libsndfile's reason for refusing a file, the library the default filter
+// reads with; empty when it reads the file.
+std::string libraryReason(const std::string& name) {
+  struct stat st {};
+  if (stat(name.c_str(), &st) != 0) return std::strerror(errno);
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  SF_INFO info{};
+  SNDFILE* file = sf_open(name.c_str(), SFM_READ, &info);
+  if (!file) return sf_strerror(nullptr);
+  sf_close(file);
+  return "";
+}
+
+// Prints "mix_files: <what>", with the library's reason when it has one.
+void reportFile(const char* what, const std::string& name) {
+  const std::string reason = libraryReason(name);
+  std::fprintf(stderr, "mix_files: %s %s%s%s\n", what, name.c_str(), reason.empty() ? "" : ": ", reason.c_str());
 }
 
 os::ModuleHandle moduleFor(const FilterManager& filters, const std::string& name) {
@@ -146,7 +167,7 @@ int main(int argc, char** argv) {
     if (status != 0) break;
     os::ModuleHandle module = moduleFor(filters, name);
     if (!module) {
-      std::fprintf(stderr, "mix_files: no filter accepts %s\n", name.c_str());
+      reportFile("no filter accepts", name);
       status = 2;
       break;
     }
@@ -154,7 +175,9 @@ int main(int argc, char** argv) {
     AudioSource* source = slot < 0 ? nullptr : table->sourceFor(table->fileAt(slot));
     if (slot >= 0) slots.push_back(slot);
     if (!source) {
-      std::fprintf(stderr, "mix_files: %s cannot be played\n", name.c_str());
+      const std::string reason = libraryReason(name);
+      std::fprintf(stderr, "mix_files: %s cannot be played%s%s\n", name.c_str(), reason.empty() ? "" : ": ",
+                   reason.c_str());
       status = 2;
       break;
     }

@@ -155,8 +155,9 @@ int main(int argc, char** argv) {
   }
 
   sf_close(in);
-  if (sf_close(out) != 0 && status == 0) {
-    std::fprintf(stderr, "resample_file: cannot finish %s\n", o.out);
+  const int closed = sf_close(out);
+  if (closed != 0 && status == 0) {
+    std::fprintf(stderr, "resample_file: cannot finish %s: %s\n", o.out, sf_error_number(closed));
     status = 1;
   }
   if (status == 0)

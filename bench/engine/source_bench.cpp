@@ -69,7 +69,11 @@ struct Setup {
   Setup() {
     AudioSource::setOutputRate(44100);
     path = writeSignal();
-    if (os::loadModule(DEFAULT_FILTER_PATH, &module) != 0) module = nullptr;
+    std::string why;
+    if (os::loadModule(DEFAULT_FILTER_PATH, &module, &why) != 0) {
+      std::fprintf(stderr, "cannot load %s: %s\n", DEFAULT_FILTER_PATH, why.c_str());
+      module = nullptr;
+    }
   }
   ~Setup() {
     if (!path.empty()) std::filesystem::remove(path);

@@ -45,8 +45,9 @@ void bind(os::ModuleHandle module, const char* name, Fn& fn) {
 const Filter& filter() {
   static const Filter f = [] {
     os::ModuleHandle module = nullptr;
-    if (os::loadModule(DEFAULT_FILTER_PATH, &module) != 0) {
-      std::fprintf(stderr, "cannot load %s\n", DEFAULT_FILTER_PATH);
+    std::string why;
+    if (os::loadModule(DEFAULT_FILTER_PATH, &module, &why) != 0) {
+      std::fprintf(stderr, "cannot load %s: %s\n", DEFAULT_FILTER_PATH, why.c_str());
       std::exit(1);
     }
     Filter bound {};

@@ -4,15 +4,21 @@
 // at once, and every wait has a time limit.
 
 #include "platform/audio/Backend.h"
+#include "platform/os/DebugLog.h"
 
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace audio {
@@ -29,9 +35,62 @@ struct AlsaDevice {
   int card = -1;  // -1: not one card's device
 };
 
-// Errors come back as codes; alsa-lib's own printing would only clutter the
-// program's output.
-void quietErrors(const char*, int, const char*, int, const char*, ...) {}
+// Errors come back as codes; alsa-lib's own messages go to the debug log
+// instead of the program's output. A device tried again every 200 ms says
+// the same again and again: a message is logged only when it differs from
+// the one before.
+void logErrors(const char* file, int line, const char* function, int err, const char* format, ...) {
+  char text[DebugLog::lineBufferSize];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  std::string entry = std::string("ALSA lib ") + (file ? file : "?") + ":" + std::to_string(line) + ":(" +
+                      (function ? function : "?") + ") " + text;
+  if (err) entry += std::string(": ") + snd_strerror(err);
+  // Never destroyed: alsa-lib may still report while the process ends.
+  struct Last {
+    std::mutex m;
+    std::string entry;
+  };
+  static Last* const last = new Last;
+  std::lock_guard lk(last->m);
+  if (entry == last->entry) return;
+  last->entry = entry;
+  debugLog().log(entry);
+}
+
+// The back end's own reason for each device that failed, logged once until
+// the reason changes or the device works again (retries come every 200 ms).
+// Any thread.
+class FailureLog {
+ public:
+  // err: alsa-lib's negative error code, or 0 when the back end found the
+  // fault itself.
+  void failed(const std::string& pcm, const std::string& what, int err) {
+    std::string entry = "ALSA device \"" + pcm + "\": " + what;
+    if (err) entry += std::string(": ") + snd_strerror(err);
+    std::lock_guard lk(m_);
+    std::string& last = last_[pcm];
+    if (last == entry) return;
+    last = entry;
+    debugLog().log(entry);
+  }
+  void worked(const std::string& pcm) {
+    std::lock_guard lk(m_);
+    last_.erase(pcm);
+  }
+
+ private:
+  std::mutex m_;
+  std::map<std::string, std::string> last_;
+};
+
+// Never destroyed, like the handler's record above.
+FailureLog& failureLog() {
+  static FailureLog* const log = new FailureLog;
+  return *log;
+}
 
 int openPcm(const std::string& name, bool record, snd_pcm_t** pcm) {
   return snd_pcm_open(pcm, name.c_str(), record ? SND_PCM_STREAM_CAPTURE : SND_PCM_STREAM_PLAYBACK,
@@ -55,8 +114,8 @@ void applyLevel(std::uint8_t* data, std::size_t bytes, std::uint32_t bits, std::
 
 class AlsaStream final : public Stream {
  public:
-  AlsaStream(snd_pcm_t* pcm, const StreamFormat& format, int card)
-      : pcm_(pcm), format_(format), card_(card) {}
+  AlsaStream(snd_pcm_t* pcm, const StreamFormat& format, int card, std::string name)
+      : pcm_(pcm), format_(format), card_(card), name_(std::move(name)) {}
   ~AlsaStream() override { snd_pcm_close(pcm_); }
 
   Transfer transfer(std::uint8_t* data, std::size_t bytes, const std::atomic<bool>& cancel) override {
@@ -77,11 +136,12 @@ class AlsaStream final : public Stream {
       }
       if (n == -EAGAIN || n == 0) {
         const int w = snd_pcm_wait(pcm_, kWaitSliceMs);
-        if (w < 0 && !recover(w, &underrun)) return Transfer::Lost;
-        if (std::chrono::steady_clock::now() - lastProgress > kStallLimit) return Transfer::Lost;
+        if (w < 0 && !recover(w, &underrun)) return lost("the stream failed", w);
+        if (std::chrono::steady_clock::now() - lastProgress > kStallLimit)
+          return lost("the device took no data for 2 seconds", 0);
         continue;
       }
-      if (!recover(static_cast<int>(n), &underrun)) return Transfer::Lost;
+      if (!recover(static_cast<int>(n), &underrun)) return lost("the stream failed", static_cast<int>(n));
     }
     if (format_.record) applyLevel(data, bytes, format_.bitsPerSample, gain_);
     return underrun ? Transfer::Underrun : Transfer::Done;
@@ -110,6 +170,11 @@ class AlsaStream final : public Stream {
   void setItem(std::uint32_t, bool) override {}
 
  private:
+  Transfer lost(const char* what, int err) {
+    failureLog().failed(name_, what, err);
+    return Transfer::Lost;
+  }
+
   // An xrun or a suspend: the stream is prepared again and goes on.
   bool recover(int err, bool* underrun) {
     if (err != -EPIPE && err != -ESTRPIPE) return false;
@@ -124,6 +189,7 @@ class AlsaStream final : public Stream {
   snd_pcm_t* const pcm_;
   const StreamFormat format_;
   const int card_;
+  const std::string name_;  // the device's PCM name, for the debug log
   std::atomic<std::uint32_t> volume_{100};
   std::atomic<std::uint32_t> gain_{100};
   bool restartExpected_ = false;
@@ -223,7 +289,7 @@ std::vector<AlsaDevice> enumerate() {
 class AlsaBackend final : public Backend {
  public:
   AlsaBackend() {
-    snd_lib_error_set_handler(&quietErrors);
+    snd_lib_error_set_handler(&logErrors);
     devices_ = enumerate();
   }
 
@@ -251,15 +317,19 @@ class AlsaBackend final : public Backend {
     const AlsaDevice* d = device(number);
     if (!d) return Probe::Failed;
     bool busy = false;
+    int err = 0;
     for (bool record : {false, true}) {
       snd_pcm_t* pcm = nullptr;
       const int rc = openPcm(d->pcmName, record, &pcm);
       if (rc == 0) {
         snd_pcm_close(pcm);
+        failureLog().worked(d->pcmName);
         return Probe::Usable;
       }
       busy = busy || rc == -EBUSY;
+      if (rc != -EBUSY || err == 0) err = rc;
     }
+    failureLog().failed(d->pcmName, "cannot be opened", busy ? -EBUSY : err);
     return busy ? Probe::Busy : Probe::Failed;
   }
 
@@ -271,15 +341,24 @@ class AlsaBackend final : public Backend {
     const int rc = openPcm(d->pcmName, format.record, &pcm);
     if (rc < 0) {
       *busy = rc == -EBUSY;
+      failureLog().failed(d->pcmName, format.record ? "cannot be opened for capture" : "cannot be opened for playback",
+                          rc);
       return nullptr;
     }
     const snd_pcm_format_t sampleFormat = format.bitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE;
-    if (snd_pcm_set_params(pcm, sampleFormat, SND_PCM_ACCESS_RW_INTERLEAVED, format.channels, format.samplesPerSec,
-                           1, kLatencyUs) < 0) {
+    const int set = snd_pcm_set_params(pcm, sampleFormat, SND_PCM_ACCESS_RW_INTERLEAVED, format.channels,
+                                       format.samplesPerSec, 1, kLatencyUs);
+    if (set < 0) {
       snd_pcm_close(pcm);
+      failureLog().failed(d->pcmName,
+                          "cannot be set up for " + std::to_string(format.bitsPerSample) + "-bit " +
+                              std::to_string(format.channels) + "-channel " + std::to_string(format.samplesPerSec) +
+                              " Hz",
+                          set);
       return nullptr;
     }
-    return std::make_unique<AlsaStream>(pcm, format, d->card);
+    failureLog().worked(d->pcmName);
+    return std::make_unique<AlsaStream>(pcm, format, d->card, d->pcmName);
   }
 
   bool retriesBusyDevices() const override { return true; }

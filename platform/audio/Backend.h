@@ -1,6 +1,7 @@
 #pragma once
 
-// The inner interface between the media control front end (Mci.cpp) and one
+// The inner interface between the media control interface (Mci.cpp, its
+// device instances in MciInstance.cpp, the registry in MciSharing.cpp) and one
 // back end (AlsaBackend.cpp, VirtualBackend.cpp). Not for the system's code.
 
 #include <atomic>

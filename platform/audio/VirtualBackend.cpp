@@ -4,6 +4,7 @@
 
 #include "platform/audio/Backend.h"
 #include "platform/audio/VirtualCard.h"
+#include "platform/os/DebugLog.h"
 
 #include <sndfile.h>
 
@@ -150,6 +151,7 @@ class VirtualStream final : public Stream {
     info.channels = static_cast<int>(format_.channels);
     info.format = SF_FORMAT_WAV | (format_.bitsPerSample == 8 ? SF_FORMAT_PCM_U8 : SF_FORMAT_PCM_16);
     c.capture = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!c.capture) debugLog().log("virtual sound card: libsndfile cannot write " + path + ": " + sf_strerror(nullptr));
     c.captureOwner = c.capture ? this : nullptr;
     if (c.capture) sf_command(c.capture, SFC_SET_UPDATE_HEADER_AUTO, nullptr, SF_TRUE);
   }
@@ -163,6 +165,7 @@ class VirtualStream final : public Stream {
   void openInput(const std::string& path) {
     SF_INFO info{};
     input_ = sf_open(path.c_str(), SFM_READ, &info);
+    if (!input_) debugLog().log("virtual sound card: libsndfile cannot read " + path + ": " + sf_strerror(nullptr));
     inputChannels_ = input_ ? info.channels : 0;
   }
 

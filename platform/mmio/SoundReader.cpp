@@ -1,9 +1,12 @@
 #include "platform/mmio/SoundReader.h"
 
+#include "platform/os/DebugLog.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include <fcntl.h>
 #include <sndfile.h>
@@ -57,7 +60,10 @@ std::unique_ptr<SoundReader> SoundReader::open(const char* path, uint32_t* error
   SF_INFO info {};
   SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
   if (!file) {
+    const std::string reason = sf_strerror(nullptr);
     ::close(fd);
+    // After the close: the log may open a file of its own here.
+    debugLog().log(std::string("libsndfile cannot read ") + path + ": " + reason);
     *error = MMIOERR_UNKNOWN_FILE_TYPE;
     return nullptr;
   }

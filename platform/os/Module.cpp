@@ -1,5 +1,6 @@
 #include "platform/os/Module.h"
 
+#include "platform/os/DebugLog.h"
 #include "platform/os/ErrorCodes.h"
 
 #include <dlfcn.h>
@@ -16,10 +17,9 @@ int loadModule(const std::string& path, ModuleHandle* module, std::string* failN
   std::string file = path.find('/') == std::string::npos ? "./" + path : path;
   void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
-    if (failName) {
-      const char* why = dlerror();
-      *failName = why ? why : path;
-    }
+    const char* why = dlerror();
+    debugLog().log("cannot load module " + file + ": " + (why ? why : "no reason given"));
+    if (failName) *failName = why ? why : path;
     struct stat st;
     return stat(file.c_str(), &st) == 0 ? ErrorBadFormat : ErrorFileNotFound;
   }

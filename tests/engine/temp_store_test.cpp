@@ -1,5 +1,8 @@
 #include "engine/AudioFile.h"
+#include "engine/DriveSpace.h"
+#include "engine/LittleEndian.h"
 #include "engine/TempStore.h"
+#include "platform/os/DebugLog.h"
 #include "platform/os/ErrorCodes.h"
 #include "platform/os/Files.h"
 #include "tests/engine/scratch_folder.h"

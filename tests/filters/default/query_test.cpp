@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/DebugLog.h"
+#include "tests/engine/scratch_folder.h"
 #include "tests/filters/default/FilterModule.h"
+#include "tests/platform/os/debug_log_text.h"
 
 namespace {
 
@@ -105,6 +108,27 @@ TEST(QueryAudioInfo, NullArgumentsFail) {
   AUDIOINFO info {};
   EXPECT_EQ(defaultFilter().queryAudioInfo(nullptr, &count), -1);
   EXPECT_EQ(defaultFilter().queryAudioInfo(&info, nullptr), -1);
+}
+
+// The module carries its own copy of the debug log: its entry for a file it
+// refuses lands in the program's log, between the program's own entries,
+// and neither copy empties or overwrites what the other wrote.
+TEST(DefaultFilterDebugLog, TheModuleAndTheProgramShareOneLog) {
+  const FilterModule& filter = defaultFilter();  // loaded from the run folder
+  ScratchFolder folder;
+  const std::string name = folder.write("notes.wav", "plain text, not a sound file\n");
+  ASSERT_EQ(debugLog().log("before the module"), 0);
+  EXPECT_EQ(filter.understandsFileFormat(name.c_str()), 0);
+  ASSERT_EQ(debugLog().log("after the module"), 0);
+  const std::string log = debugLogText();
+  const std::size_t before = log.find("  before the module\n");
+  const std::size_t refused = log.find("  libsndfile cannot read " + name + ": ");
+  const std::size_t after = log.find("  after the module\n");
+  ASSERT_NE(before, std::string::npos) << log;
+  ASSERT_NE(refused, std::string::npos) << log;
+  ASSERT_NE(after, std::string::npos) << log;
+  EXPECT_LT(before, refused);
+  EXPECT_LT(refused, after);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "AudioTestSupport.h"
 #include "EventLog.h"
+#include "tests/engine/scratch_folder.h"
+#include "tests/platform/os/debug_log_text.h"
 
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>
@@ -235,6 +237,26 @@ TEST_F(AlsaTest, DefaultDeviceOpensOrFailsCleanly) {
 }  // namespace
 
 namespace {
+
+// A device that does not open fails with the layer's code; its reason, in
+// alsa-lib's words and in the back end's, goes to the debug log instead of
+// the program's output.
+TEST_F(AlsaTest, AFailingDeviceLeavesItsReasonInTheDebugLog) {
+  ScratchFolder folder;
+  const std::string pcm = "orvella-no-such-pcm";
+  snd_pcm_t* handle = nullptr;
+  const int expected = snd_pcm_open(&handle, pcm.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+  ASSERT_LT(expected, 0);
+  setenv("ORVELLA_AUDIO_ALSA_DEVICE", pcm.c_str(), 1);
+  std::uint32_t rc = 0;
+  openDevice(1, 0, &rc);
+  EXPECT_EQ(rc, MCIERR_DEVICE_OPEN_FAILED);
+  const std::string log = debugLogText();
+  EXPECT_NE(log.find("  ALSA device \"" + pcm + "\": cannot be opened: " + snd_strerror(expected) + "\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("  ALSA lib "), std::string::npos) << log;
+}
 
 TEST_F(AlsaTest, ReleaseClosesThePcmAndAcquireOpensItAgainForTheSameBuffers) {
   NullPlayer p;

@@ -11,6 +11,8 @@
 
 #include "platform/mmio/Mmio.h"
 #include "tests/platform/mmio/AudioFixtures.h"
+#include "tests/engine/scratch_folder.h"
+#include "tests/platform/os/debug_log_text.h"
 
 namespace {
 
@@ -396,6 +398,25 @@ TEST(MmioHandles, UnknownAndClosedHandlesFailCleanly) {
   EXPECT_EQ(mmioOpen(fifo.c_str(), nullptr, MMIO_READ), 0u);
   MMFORMATINFO format {};
   EXPECT_NE(mmioIdentifyFile(fifo.c_str(), nullptr, &format, nullptr, 0, 0), MMIO_SUCCESS);
+}
+
+// A file that libsndfile refuses fails with the layer's code, and the
+// library's own reason goes to the debug log.
+TEST(MmioOpen, ANonAudioFileLeavesTheLibraryReasonInTheDebugLog) {
+  ScratchFolder folder;
+  const std::string name = folder.write("notes.wav", "plain text, not a sound file\n");
+  MMIOINFO info{};
+  EXPECT_EQ(mmioOpen(name.c_str(), &info, MMIO_READ), HMMIO{});
+  EXPECT_NE(info.ulErrorRet, 0u);
+
+  SF_INFO sfInfo{};
+  FILE* file = std::fopen(name.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(sf_open_fd(fileno(file), SFM_READ, &sfInfo, SF_FALSE), nullptr);
+  const std::string reason = sf_strerror(nullptr);
+  std::fclose(file);
+  EXPECT_NE(debugLogText().find("  libsndfile cannot read " + name + ": " + reason + "\n"), std::string::npos)
+      << debugLogText();
 }
 
 }  // namespace

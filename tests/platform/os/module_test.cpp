@@ -1,5 +1,7 @@
 #include "platform/os/ErrorCodes.h"
 #include "platform/os/Module.h"
+#include "tests/engine/scratch_folder.h"
+#include "tests/platform/os/debug_log_text.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +43,21 @@ TEST(Module, FailuresGiveCodesAndName) {
   void* address = nullptr;
   EXPECT_EQ(os::queryProcAddr(nullptr, "answer", &address), os::ErrorInvalidHandle);
   EXPECT_EQ(os::freeModule(nullptr), os::ErrorInvalidHandle);
+}
+
+// The loader's reason goes to the debug log as well, for a missing module and
+// for a file that is no module.
+TEST(Module, AFailedLoadLeavesTheLoaderReasonInTheDebugLog) {
+  ScratchFolder folder;
+  const std::string text = folder.write("not-a-module.fil", "plain text, not a shared library\n");
+  for (const std::string& name : {folder / "no-such-module.fil", text}) {
+    os::ModuleHandle module = nullptr;
+    std::string why;
+    EXPECT_NE(os::loadModule(name, &module, &why), os::NoError) << name;
+    ASSERT_FALSE(why.empty()) << name;
+    EXPECT_NE(debugLogText().find("  cannot load module " + name + ": " + why + "\n"), std::string::npos)
+        << name << "\n" << debugLogText();
+  }
 }
 
 }  // namespace
