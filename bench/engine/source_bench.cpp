@@ -9,8 +9,6 @@
 #include "platform/os/CriticalSection.h"
 #include "platform/os/Module.h"
 
-#include "bench/engine/Methods.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -85,7 +83,7 @@ Setup& setup() {
 }
 
 void stream(benchmark::State& state) {
-  const Method& m = kMethods[state.range(0)];
+  const converter::NamedMethod& m = converter::kMethods[state.range(0)];
   const int mode = static_cast<int>(state.range(1));
   if (!setup().module || setup().path.empty()) {
     state.SkipWithError("default.fil or the signal file is missing");
@@ -97,7 +95,7 @@ void stream(benchmark::State& state) {
     return;
   }
   AudioSource source;
-  source.bind(&file, m.largeFilter, m.linearOnly, m.interpolate);
+  source.bind(&file, m.method);
   source.play();
 
   long long frames = 0;

@@ -11,6 +11,7 @@
 
 #include "platform/os/Module.h"
 #include "platform/ui/TestSeam.h"
+#include "resources/ResourceIds.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -140,7 +141,7 @@ TEST_F(RealtimeTest, AudioAndMixerThreadsAllocateNothingOncePlaying) {
   EXPECT_EQ(counted.load(), 0) << "allocations on the audio and mixer threads while playing";
 
   source->toggleLoop();
-  EXPECT_TRUE(uitest::pumpUntil([&] { return commands.count(5000) == 1; }, 20000));
+  EXPECT_TRUE(uitest::pumpUntil([&] { return commands.count(ids::command::kPlaybackEnded) == 1; }, 20000));
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST_P(BindTest, BindSizesTheRingForThreeSecondsOfTheFileRate) {
   AudioFile& file = open(c.rate, c.channels, 1000);
   source.setVolume(100);
   source.setLeftVolume(3);
-  source.bind(&file, 0, 1, 0);
+  source.bind(&file, converter::kLinear);
   EXPECT_EQ(source.file(), &file);
   EXPECT_NE(source.clone(), nullptr);
   EXPECT_EQ(source.step(), c.step);
@@ -119,7 +119,7 @@ TEST_F(AudioSourceTest, AFileWithoutRateOrChannelsIsNotBound) {
        {std::tuple{0L, 2, ""}, std::tuple{44100L, 0, ""}, std::tuple{44100L, 2, "refuse"}}) {
     SCOPED_TRACE(std::to_string(rate) + " " + std::to_string(channels) + " " + options);
     AudioFile& file = open(rate, channels, 50000, options);
-    source.bind(&file, 0, 1, 0);
+    source.bind(&file, converter::kLinear);
     EXPECT_EQ(source.file(), nullptr);
     EXPECT_EQ(source.fill(1), -1);
     EXPECT_EQ(source.seek(10), -1);
@@ -131,7 +131,7 @@ TEST_F(AudioSourceTest, AFileWithoutRateOrChannelsIsNotBound) {
     EXPECT_EQ(end, -1);
   }
   AudioSource::setOutputRate(0);
-  source.bind(&open(22050, 1, 100), 0, 1, 0);
+  source.bind(&open(22050, 1, 100), converter::kLinear);
   EXPECT_EQ(source.file(), nullptr);
 }
 
@@ -139,7 +139,7 @@ TEST_F(AudioSourceTest, AFileAtTheOutputRateIsCopiedSampleForSample) {
   for (int channels : {1, 2}) {
     SCOPED_TRACE(channels);
     const unsigned long count = 3 * AudioSource::kChunkSamples + 1234 * channels;
-    source.bind(&open(44100, channels, count), 0, 1, 0);
+    source.bind(&open(44100, channels, count), converter::kLinear);
     source.play();
     EXPECT_EQ(source.isActive(), 1);
     const std::vector<short> played = drain(source);
@@ -154,7 +154,7 @@ TEST_F(AudioSourceTest, AFileAtTheOutputRateIsCopiedSampleForSample) {
 }
 
 TEST_F(AudioSourceTest, AnUnforcedFillReturnsAtOnceWhileTheRingIsAQuarterFull) {
-  source.bind(&open(8000, 1, 200000), 0, 1, 0);
+  source.bind(&open(8000, 1, 200000), converter::kLinear);
   ASSERT_EQ(source.seek(0), 0);
   ASSERT_EQ(source.fill(1), 0);
   ASSERT_EQ(source.ring()->count, 24000);
@@ -177,7 +177,7 @@ void PrintTo(const LimitCase& c, std::ostream* os) { *os << "limit_" << c.limit;
 class PlayLimitTest : public AudioSourceTest, public ::testing::WithParamInterface<LimitCase> {};
 
 TEST_P(PlayLimitTest, ReadingStopsAtTheFirstChunkAtOrPastTheLimit) {
-  source.bind(&open(44100, 1, 100000), 0, 1, 0);
+  source.bind(&open(44100, 1, 100000), converter::kLinear);
   EXPECT_EQ(source.setPlayLimit(GetParam().limit), 0);
   source.play();
   const std::vector<short> played = drain(source);
@@ -201,7 +201,7 @@ class SeekTest : public AudioSourceTest, public ::testing::WithParamInterface<Se
 
 TEST_P(SeekTest, SeekEmptiesTheRingAndReadsOnFromThePosition) {
   const SeekCase& c = GetParam();
-  source.bind(&open(44100, 2, 100000), 0, 1, 0);
+  source.bind(&open(44100, 2, 100000), converter::kLinear);
   source.play();
   take(source, 777);
   ASSERT_EQ(source.seek(c.position), 0);
@@ -223,11 +223,11 @@ INSTANTIATE_TEST_SUITE_P(Positions, SeekTest,
 
 TEST_F(AudioSourceTest, AfterASeekWhilePlayingTheConvertedOutputComesFromTheNewPosition) {
   for (int channels : {1, 2})
-    for (const auto& [large, linear] : {std::pair{0, 1}, std::pair{1, 0}}) {
-      SCOPED_TRACE(std::to_string(channels) + (linear ? " linear" : " large filter"));
+    for (const ConverterMethod& method : {converter::kLinear, converter::kLarge}) {
+      SCOPED_TRACE(std::to_string(channels) + (method.linearOnly ? " linear" : " large filter"));
       // Values of the test filter's ramp: the old position is below 10,000,
       // the new one 30,000 to 32,000 for the next 4000 samples.
-      source.bind(&open(22050, channels, 200000), large, linear, 0);
+      source.bind(&open(22050, channels, 200000), method);
       source.play();
       take(source, 20000);
       ASSERT_EQ(source.seek(30000), 0);
@@ -243,7 +243,7 @@ TEST_F(AudioSourceTest, AfterASeekWhilePlayingTheConvertedOutputComesFromTheNewP
 }
 
 TEST_F(AudioSourceTest, PlayRestartsAtTheLastSeekPosition) {
-  source.bind(&open(44100, 1, 50000), 0, 1, 0);
+  source.bind(&open(44100, 1, 50000), converter::kLinear);
   source.seek(40000);
   source.play();
   EXPECT_EQ(drain(source).size(), 10000u);
@@ -252,7 +252,7 @@ TEST_F(AudioSourceTest, PlayRestartsAtTheLastSeekPosition) {
 }
 
 TEST_F(AudioSourceTest, RewindStopsAndStartsAgainFromTheBeginning) {
-  source.bind(&open(44100, 1, 50000), 0, 1, 0);
+  source.bind(&open(44100, 1, 50000), converter::kLinear);
   source.seek(30000);
   source.setPlayLimit(5);
   source.play();
@@ -274,7 +274,7 @@ TEST_F(AudioSourceTest, PauseOnlyAsksAndLeavesTheOutputUnchanged) {
   AudioFile& file = open(22050, 2, 60000);
   AudioSource other;
   for (AudioSource* s : {&source, &other}) {
-    s->bind(&file, 0, 1, 0);
+    s->bind(&file, converter::kLinear);
     s->play();
   }
   std::vector<short> a = take(source, 5000);
@@ -292,7 +292,7 @@ TEST_F(AudioSourceTest, PauseOnlyAsksAndLeavesTheOutputUnchanged) {
 
 TEST_F(AudioSourceTest, ControlsAreStoredAndResetRestoresThem) {
   AudioFile& file = open(44100, 2, 50000);
-  source.bind(&file, 0, 1, 0);
+  source.bind(&file, converter::kLinear);
   const SampleRing* ring = source.ring();
   const Resampler* resampler = source.resampler();
   const int handles = filter.liveHandles();
@@ -338,7 +338,7 @@ TEST_F(AudioSourceTest, SyncIndexRoundsTheInputPositionUpToAnEvenIndex) {
   // A ring shorter than a chunk stops the pushes inside it: 12,003 samples
   // of step 1024 after a read of 16,384 (a multiple of the step).
   AudioSource::setOutputRate(4001);
-  source.bind(&open(4001, 1, 50000), 0, 1, 0);
+  source.bind(&open(4001, 1, 50000), converter::kLinear);
   ASSERT_EQ(source.step(), 1024);
   source.seek(0);
   source.fill(1);
@@ -362,7 +362,7 @@ class OddFileTest : public AudioSourceTest, public ::testing::WithParamInterface
 
 TEST_P(OddFileTest, PlaysToTheEndAndStops) {
   const OddFileCase& c = GetParam();
-  source.bind(&open(c.rate, c.channels, c.samples), 0, 1, 0);
+  source.bind(&open(c.rate, c.channels, c.samples), converter::kLinear);
   ASSERT_EQ(source.file(), &files.back().operator*());
   source.play();
   const std::vector<short> played = drain(source);
@@ -383,17 +383,8 @@ INSTANTIATE_TEST_SUITE_P(Files, OddFileTest,
 // Converted streams: a source must hand the converter every sample of each
 // channel exactly once and in order, so that what it plays equals the
 // converter's output for the whole file, frame for frame.
-struct Method {
-  const char* name;
-  int largeFilter;
-  int linearOnly;
-  int interpolate;
-};
-
-const Method kMethods[] = {{"linear", 0, 1, 0}, {"small", 0, 0, 0}, {"large_interp", 1, 0, 1}};
-
 std::vector<short> converterOutput(const std::vector<short>& interleaved, int channels, long rate,
-                                   const Method& m) {
+                                   const ConverterMethod& m) {
   const int frames = static_cast<int>(interleaved.size()) / channels;
   std::vector<short> blocks(interleaved.size());
   for (int c = 0; c < channels; ++c)
@@ -401,7 +392,7 @@ std::vector<short> converterOutput(const std::vector<short>& interleaved, int ch
   const int capacity = static_cast<int>(static_cast<long long>(frames) * 44100 / rate) + 100;
   std::vector<short> out(static_cast<std::size_t>(capacity) * channels);
   Resampler resampler;
-  resampler.init(m.largeFilter, m.linearOnly, m.interpolate);
+  resampler.init(m);
   resampler.setup(44100.0 / rate, channels, 1.0);
   int taken = frames;
   const int made = resampler.run(taken, capacity, blocks.data(), out.data());
@@ -412,14 +403,14 @@ std::vector<short> converterOutput(const std::vector<short>& interleaved, int ch
   return result;
 }
 
-using StreamCase = std::tuple<long, int, int>;  // rate, channels, method
+using StreamCase = std::tuple<long, int, converter::NamedMethod>;  // rate, channels, method
 
 class ConvertedStreamTest : public ::testing::TestWithParam<StreamCase> {
  protected:
   void SetUp() override {
     AudioSource::setOutputRate(44100);
     ASSERT_EQ(os::loadModule(ORVELLA_RUN_DIR "/default.fil", &module), 0);
-    const auto [rate, channels, methodIndex] = GetParam();
+    const auto [rate, channels, method] = GetParam();
     // Ending inside the third chunk, which yields several converted pieces
     // at the low rates.
     const std::size_t frames = (2 * AudioSource::kChunkSamples + 16000) / channels;
@@ -430,9 +421,8 @@ class ConvertedStreamTest : public ::testing::TestWithParam<StreamCase> {
     file = std::make_unique<AudioFile>(module);
     ASSERT_EQ(file->open(path), 0);
     ASSERT_EQ(file->sampleCount(), signal.size());
-    const Method& method = kMethods[methodIndex];
-    source.bind(file.get(), method.largeFilter, method.linearOnly, method.interpolate);
-    expected = converterOutput(signal, channels, rate, method);
+    source.bind(file.get(), method.method);
+    expected = converterOutput(signal, channels, rate, method.method);
   }
   void TearDown() override {
     source.reset();
@@ -483,16 +473,11 @@ TEST_P(ConvertedStreamTest, ARingFullAtTheEndOfAConvertedPieceLosesNothing) {
 // does from there: the converter starts with the samples before the new
 // position as its history, silence only before the file's start. So a
 // constant signal stays constant across a seek, with no filter ring.
-struct SeekMethod {
-  const char* name;
-  int largeFilter;
-  int linearOnly;
-};
-
-class ConvertedSeekTest : public ::testing::TestWithParam<std::tuple<SeekMethod, int>> {};
+class ConvertedSeekTest : public ::testing::TestWithParam<std::tuple<converter::NamedMethod, int>> {};
 
 TEST_P(ConvertedSeekTest, AfterASeekTheStreamGoesOnAsTheWholeFilesStream) {
-  const auto& [method, channels] = GetParam();
+  const auto& [named, channels] = GetParam();
+  const ConverterMethod method = named.method;
   AudioSource::setOutputRate(44100);
   os::ModuleHandle module = nullptr;
   ASSERT_EQ(os::loadModule(ORVELLA_RUN_DIR "/default.fil", &module), 0);
@@ -509,12 +494,12 @@ TEST_P(ConvertedSeekTest, AfterASeekTheStreamGoesOnAsTheWholeFilesStream) {
     for (int c = 0; c < channels; ++c) {
       std::vector<std::int16_t> channel(frames);
       for (std::size_t f = 0; f < frames; ++f) channel[f] = signal[f * channels + c];
-      whole.push_back(reference::convert(channel, 2.0, reference::Method{method.largeFilter, method.linearOnly, 0}));
+      whole.push_back(reference::convert(channel, 2.0, method));
     }
     AudioFile file(module);
     ASSERT_EQ(file.open(path), 0);
     AudioSource source;
-    source.bind(&file, method.largeFilter, method.linearOnly, 0);
+    source.bind(&file, method);
     source.play();
     take(source, 5000);
     // Mid-file, then so near the start that part of the history is silence;
@@ -536,7 +521,9 @@ TEST_P(ConvertedSeekTest, AfterASeekTheStreamGoesOnAsTheWholeFilesStream) {
   os::freeModule(module);
 }
 
-const SeekMethod kSeekMethods[] = {{"small", 0, 0}, {"large", 1, 0}, {"linear", 0, 1}};
+const converter::NamedMethod kSeekMethods[] = {{"small", converter::kSmall},
+                                               {"large", converter::kLarge},
+                                               {"linear", converter::kLinear}};
 
 INSTANTIATE_TEST_SUITE_P(Filters, ConvertedSeekTest,
                          ::testing::Combine(::testing::ValuesIn(kSeekMethods), ::testing::Values(1, 2)),
@@ -547,16 +534,17 @@ INSTANTIATE_TEST_SUITE_P(Filters, ConvertedSeekTest,
 
 std::string streamName(const ::testing::TestParamInfo<StreamCase>& info) {
   return std::to_string(std::get<0>(info.param)) + "Hz_" + std::to_string(std::get<1>(info.param)) + "ch_" +
-         kMethods[std::get<2>(info.param)].name;
+         std::get<2>(info.param).name;
 }
 
 INSTANTIATE_TEST_SUITE_P(RatesAndMethods, ConvertedStreamTest,
                          ::testing::Combine(::testing::Values(22050L, 48000L), ::testing::Values(1, 2),
-                                            ::testing::Values(0, 1, 2)),
+                                            ::testing::Values(converter::kMethods[0], converter::kMethods[1],
+                                                              converter::kMethods[4])),
                          streamName);
 INSTANTIATE_TEST_SUITE_P(LowRates, ConvertedStreamTest,
                          ::testing::Combine(::testing::Values(8000L), ::testing::Values(1, 2),
-                                            ::testing::Values(0)),
+                                            ::testing::Values(converter::kMethods[0])),
                          streamName);
 
 }  // namespace

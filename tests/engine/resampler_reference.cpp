@@ -100,7 +100,8 @@ Table makeTable(int entries) {
   return t;
 }
 
-std::vector<std::int16_t> convert(const std::vector<std::int16_t>& x, double factor, Method method, double gain) {
+std::vector<std::int16_t> convert(const std::vector<std::int16_t>& x, double factor, ConverterMethod method,
+                                  double gain) {
   std::vector<std::int16_t> y;
   const Stream s{x};
   const auto size = static_cast<std::int64_t>(x.size());

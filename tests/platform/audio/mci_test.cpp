@@ -201,7 +201,7 @@ TEST_F(MciTest, SettingsReachTheDeviceOfTheirDirection) {
   EXPECT_EQ(mciSendCommand(play, MCI_SET, MCI_WAIT | MCI_SET_AUDIO | MCI_SET_VOLUME, &set, 0), 0u);
   set.ulLevel = 60;
   EXPECT_EQ(mciSendCommand(rec, MCI_SET, MCI_WAIT | MCI_SET_AUDIO | MCI_AMP_SET_GAIN, &set, 0), 0u);
-  set.ulItem = 2;
+  set.ulItem = MCI_RECORDING_ITEM;
   EXPECT_EQ(mciSendCommand(rec, MCI_SET, MCI_WAIT | MCI_SET_ITEM | MCI_SET_ON, &set, 0), 0u);
   MCI_CONNECTOR_PARMS connector{};
   connector.ulConnectorType = MCI_LINE_IN_CONNECTOR;
@@ -210,7 +210,7 @@ TEST_F(MciTest, SettingsReachTheDeviceOfTheirDirection) {
   const audio::virtualcard::DeviceSettings s = audio::virtualcard::deviceSettings(1);
   EXPECT_EQ(s.volume, 75u);
   EXPECT_EQ(s.gain, 60u);
-  EXPECT_TRUE(s.item2On);
+  EXPECT_TRUE(s.recordingItemOn);
   EXPECT_EQ(s.connectorType, MCI_LINE_IN_CONNECTOR);
   EXPECT_EQ(mciSendCommand(play, MCI_SET, MCI_WAIT, &set, 0), MCIERR_INVALID_FLAG);
 }
