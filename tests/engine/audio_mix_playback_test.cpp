@@ -9,7 +9,8 @@
 #include "engine/SharedProfile.h"
 #include "engine/StreamTable.h"
 #include "engine_audio_support.h"
-#include "resampler_reference.h"
+#include "tests/support/Environment.h"
+#include "tests/support/ReferenceConverter.h"
 #include "tests/platform/mmio/AudioFixtures.h"
 
 #include "platform/audio/Mci.h"
@@ -18,6 +19,7 @@
 #include "platform/os/Module.h"
 #include "platform/ui/TestSeam.h"
 #include "resources/ResourceIds.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -42,19 +44,7 @@ constexpr int kOutputRate = 44100;
 // cannot hide in the expectation).
 std::vector<short> convertedStream(const std::vector<short>& interleaved, int channels, long rate,
                                    const ConverterMethod& method) {
-  if (rate == kOutputRate) return interleaved;
-  const std::size_t frames = interleaved.size() / static_cast<std::size_t>(channels);
-  std::vector<std::vector<std::int16_t>> converted;
-  for (int c = 0; c < channels; ++c) {
-    std::vector<std::int16_t> channel(frames);
-    for (std::size_t f = 0; f < frames; ++f) channel[f] = interleaved[f * channels + c];
-    converted.push_back(reference::convert(channel, static_cast<double>(kOutputRate) / rate,
-                                           method));
-  }
-  std::vector<short> result;
-  for (std::size_t f = 0; f < converted[0].size(); ++f)
-    for (int c = 0; c < channels; ++c) result.push_back(converted[c][f]);
-  return result;
+  return reference::convertInterleaved(interleaved, channels, static_cast<double>(kOutputRate) / rate, method);
 }
 
 // One track of an expected mix: its converted stream and the volumes that
@@ -161,7 +151,7 @@ class PlaybackTest : public AudioSystemTest {
     return contents.samples;
   }
 
-  fixtures::TempDir dir;
+  testsupport::TempFolder dir;
   std::string capture;
   TempProfile profileFile;
   os::ModuleHandle module = nullptr;
@@ -409,32 +399,12 @@ TEST_F(PlaybackTest, ALoopingTrackPlaysOnWithoutAGap) {
   EXPECT_EQ(commands.count(ids::command::kPlaybackEnded), 1);
 }
 
-}  // namespace
-
-namespace {
-
-// TMPDIR names `folder` while it lives: the recording target is made there.
-class ScopedTmpDir {
- public:
-  explicit ScopedTmpDir(const std::string& folder) {
-    if (const char* previous = std::getenv("TMPDIR")) previous_ = previous, hadOne_ = true;
-    setenv("TMPDIR", folder.c_str(), 1);
-  }
-  ~ScopedTmpDir() {
-    if (hadOne_) setenv("TMPDIR", previous_.c_str(), 1);
-    else unsetenv("TMPDIR");
-  }
-
- private:
-  std::string previous_;
-  bool hadOne_ = false;
-};
-
 // Multitrack recording: the tracks play while the card records. Their end
-// stops the mixing but not the device, and posts no playback-ended; stopping the
-// recording stops the playback with it, again without it.
+// stops the mixing but not the device, and posts no playback-ended;
+// stopping the recording stops the playback with it, again without it.
 TEST_F(PlaybackTest, TracksPlayingAlongARecordingEndWithoutPlaybackEnded) {
-  const ScopedTmpDir tmpDir(dir.dir());
+  // The recording target is made in the test's folder.
+  const testsupport::ScopedEnvironment tmpDir("TMPDIR", dir.path());
   useVirtualCard({{"PACING", "fast"}, {"CAPTURE", capture}, {"TONE", "440"}});
   ASSERT_EQ(engine.init(&profileFile.profile()), 0);
   engine.setNotifyWindow(&commands.window);

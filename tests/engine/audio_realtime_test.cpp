@@ -12,6 +12,7 @@
 #include "platform/os/Module.h"
 #include "platform/ui/TestSeam.h"
 #include "resources/ResourceIds.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -93,7 +94,7 @@ class RealtimeTest : public AudioSystemTest {
     AudioSystemTest::TearDown();
   }
 
-  fixtures::TempDir dir;
+  testsupport::TempFolder dir;
   TempProfile profile;
   os::ModuleHandle module = nullptr;
   CommandLog commands;

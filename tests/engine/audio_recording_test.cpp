@@ -5,7 +5,8 @@
 #include "engine/AudioFile.h"
 #include "engine/AudioMix.h"
 #include "engine_audio_support.h"
-#include "scratch_folder.h"
+#include "tests/support/Environment.h"
+#include "tests/support/TempFolder.h"
 
 #include "platform/audio/Mci.h"
 #include "platform/audio/VirtualCard.h"
@@ -81,17 +82,12 @@ class RecordingTest : public AudioSystemTest {
   void SetUp() override {
     AudioSystemTest::SetUp();
     ASSERT_TRUE(filter.loaded);
-    if (const char* previous = std::getenv("TMPDIR")) previousTmpDir = previous;
-    setenv("TMPDIR", folder.path().c_str(), 1);
+    tmpDir.set(folder.path());
     input = fixtures::testSignal(inputFrames, 2);
   }
   void TearDown() override {
     engine.shutdown();
     os::setFreeBytesOverride({});
-    if (previousTmpDir)
-      setenv("TMPDIR", previousTmpDir->c_str(), 1);
-    else
-      unsetenv("TMPDIR");
     AudioSystemTest::TearDown();
   }
 
@@ -115,8 +111,8 @@ class RecordingTest : public AudioSystemTest {
   }
 
   static constexpr std::size_t inputFrames = 6000;
-  ScratchFolder folder;
-  std::optional<std::string> previousTmpDir;
+  testsupport::ScratchFolder folder;
+  testsupport::ScopedEnvironment tmpDir{"TMPDIR"};
   DefaultFilter filter;
   AudioFile target{filter.handle};
   AudioFile second{filter.handle};
@@ -330,7 +326,7 @@ TEST_P(RecordingFailureTest, FailingStartReturnsMinus1AndRecordsNothing) {
   const FailureCase& c = GetParam();
   os::setFreeBytesOverride([](const std::string&) { return std::int64_t{MiB}; });
   startEngine(44100);
-  if (c.folderMissing) setenv("TMPDIR", (folder / "missing").c_str(), 1);
+  if (c.folderMissing) tmpDir.set(folder / "missing");
   AudioFile* file = c.withTarget ? &target : nullptr;
 
   EXPECT_EQ(engine.startRecording(c.format, file), -1);

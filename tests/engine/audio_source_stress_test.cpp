@@ -6,6 +6,7 @@
 #include "engine/StreamTable.h"
 #include "platform/os/CriticalSection.h"
 #include "tests/engine/source_fixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ bool ringConsistent(const AudioSource& source) {
 
 TEST(AudioSourceStressTest, WindowThreadChangesWhileMixerAndReadAheadRun) {
   AudioSource::setOutputRate(44100);
-  ScratchFolder folder;
+  testsupport::ScratchFolder folder;
   TestFilter filter{folder, ENGINE_TF_WAVSND, "wavsnd.fil"};
   syntheticFile(folder, "copied.wav", 44100, 1, 300000);
   syntheticFile(folder, "converted.wav", 22050, 2, 300000);

@@ -1,9 +1,10 @@
 #include "engine/AudioSource.h"
 #include "engine/Resampler.h"
 #include "platform/os/CriticalSection.h"
-#include "tests/engine/resampler_reference.h"
+#include "tests/support/ReferenceConverter.h"
 #include "tests/engine/source_fixtures.h"
 #include "tests/platform/mmio/AudioFixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -54,7 +55,7 @@ class AudioSourceTest : public ::testing::Test {
     return *files.back();
   }
 
-  ScratchFolder folder;
+  testsupport::ScratchFolder folder;
   TestFilter filter{folder, ENGINE_TF_WAVSND, "wavsnd.fil"};
   std::vector<std::unique_ptr<AudioFile>> files;
   AudioSource source;
@@ -437,7 +438,7 @@ class ConvertedStreamTest : public ::testing::TestWithParam<StreamCase> {
       ASSERT_EQ(played[i], expected[i]) << "frame " << i / channels << " channel " << i % channels;
   }
 
-  fixtures::TempDir dir;
+  testsupport::TempFolder dir;
   os::ModuleHandle module = nullptr;
   std::vector<short> signal;
   std::vector<short> expected;
@@ -481,7 +482,7 @@ TEST_P(ConvertedSeekTest, AfterASeekTheStreamGoesOnAsTheWholeFilesStream) {
   AudioSource::setOutputRate(44100);
   os::ModuleHandle module = nullptr;
   ASSERT_EQ(os::loadModule(ORVELLA_RUN_DIR "/default.fil", &module), 0);
-  fixtures::TempDir dir;
+  testsupport::TempFolder dir;
   const std::size_t frames = 3 * AudioSource::kChunkSamples / channels;
   for (const bool constant : {true, false}) {
     // At 22,050 Hz every output instant after a seek falls where one of the

@@ -1,6 +1,6 @@
 #include "engine/Resampler.h"
 #include "engine/ResamplerTables.h"
-#include "tests/engine/resampler_reference.h"
+#include "tests/support/ReferenceConverter.h"
 
 #include <gtest/gtest.h>
 

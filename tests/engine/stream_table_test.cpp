@@ -3,6 +3,7 @@
 #include "platform/os/CriticalSection.h"
 #include "platform/base/IProfile.h"
 #include "tests/engine/source_fixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ class StreamTableTest : public ::testing::Test {
 
   int open(const std::string& name, int withSource = 0) { return table->openFile(name, filter.handle, withSource); }
 
-  ScratchFolder folder;
+  testsupport::ScratchFolder folder;
   TestFilter filter{folder, ENGINE_TF_WAVSND, "wavsnd.fil"};
   StreamTable* table = nullptr;
 };

@@ -22,4 +22,10 @@ Table makeTable(int entries);
 std::vector<std::int16_t> convert(const std::vector<std::int16_t>& x, double factor, ConverterMethod method,
                                   double gain = 1.0);
 
+// An interleaved stream of `channels` converted channel by channel and
+// interleaved again (as long as the shortest channel); the stream itself
+// when factor is 1.
+std::vector<std::int16_t> convertInterleaved(const std::vector<std::int16_t>& interleaved, int channels,
+                                             double factor, ConverterMethod method);
+
 }  // namespace reference
