@@ -491,12 +491,7 @@ TEST_P(ConvertedSeekTest, AfterASeekTheStreamGoesOnAsTheWholeFilesStream) {
         constant ? std::vector<short>(frames * channels, 18000) : fixtures::testSignal(frames, channels);
     const std::string path = dir.path(constant ? "constant.wav" : "signal.wav");
     ASSERT_TRUE(fixtures::writeSound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, channels, 22050, signal));
-    std::vector<std::vector<std::int16_t>> whole;
-    for (int c = 0; c < channels; ++c) {
-      std::vector<std::int16_t> channel(frames);
-      for (std::size_t f = 0; f < frames; ++f) channel[f] = signal[f * channels + c];
-      whole.push_back(reference::convert(channel, 2.0, method));
-    }
+    const std::vector<std::int16_t> whole = reference::convertInterleaved(signal, channels, 2.0, method);
     AudioFile file(module);
     ASSERT_EQ(file.open(path), 0);
     AudioSource source;
@@ -512,9 +507,9 @@ TEST_P(ConvertedSeekTest, AfterASeekTheStreamGoesOnAsTheWholeFilesStream) {
       const std::vector<short> played = take(source, 12000);
       ASSERT_EQ(played.size(), 12000u);
       for (std::size_t i = 0; i < played.size(); ++i) {
-        const std::size_t k = 2 * frame + i / channels;
-        ASSERT_LT(k, whole[0].size());
-        ASSERT_EQ(played[i], whole[i % channels][k]) << "output " << i / channels << " channel " << i % channels;
+        const std::size_t k = (2 * frame + i / channels) * channels + i % channels;
+        ASSERT_LT(k, whole.size());
+        ASSERT_EQ(played[i], whole[k]) << "output " << i / channels << " channel " << i % channels;
       }
     }
     source.reset();

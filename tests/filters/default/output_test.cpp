@@ -7,6 +7,7 @@
 
 #include "tests/filters/default/FilterModule.h"
 #include "tests/platform/mmio/AudioFixtures.h"
+#include "tests/support/LittleEndian.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -17,9 +18,11 @@ std::vector<uint8_t> pcmFormat(uint16_t channels, uint32_t rate, uint16_t bits) 
   const uint32_t blockAlign = channels * (bits / 8u);
   const uint32_t avg = rate * blockAlign;
   std::vector<uint8_t> fmt = {1, 0};
-  for (uint32_t v : {uint32_t {channels}}) fmt.insert(fmt.end(), {uint8_t(v), uint8_t(v >> 8)});
-  for (uint32_t v : {rate, avg}) fmt.insert(fmt.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
-  for (uint32_t v : {blockAlign, uint32_t {bits}}) fmt.insert(fmt.end(), {uint8_t(v), uint8_t(v >> 8)});
+  testsupport::putLittleEndian16(fmt, channels);
+  testsupport::putLittleEndian32(fmt, rate);
+  testsupport::putLittleEndian32(fmt, avg);
+  testsupport::putLittleEndian16(fmt, blockAlign);
+  testsupport::putLittleEndian16(fmt, bits);
   return fmt;
 }
 
