@@ -152,8 +152,6 @@ class AudioSource {
   int step() const { return step_; }
   std::uint32_t samplesRead() const { return samplesRead_; }
   std::uint32_t start() const { return start_; }
-  int rawIndex() const { return rawIndex_; }
-  int rawCount() const { return rawCount_; }
   int convertedIndex() const { return convertedIndex_; }
   int convertedCount() const { return convertedCount_; }
   int inputPosition() const { return inputPosition_; }

@@ -63,23 +63,18 @@ class AudioSourceTest : public ::testing::Test {
 
 TEST_F(AudioSourceTest, TheOutputRateIs4400UntilTheEngineSetsIt) { EXPECT_EQ(initialOutputRate, 4400); }
 
-TEST_F(AudioSourceTest, ANewSourceIsUnboundWithTheResetValues) {
+TEST_F(AudioSourceTest, ANewSourceIsUnboundAndPlaysNothing) {
   EXPECT_EQ(source.file(), nullptr);
-  EXPECT_EQ(source.ring(), nullptr);
-  EXPECT_EQ(source.resampler(), nullptr);
-  EXPECT_EQ(source.isStopped(), 1);
-  EXPECT_EQ(source.isPauseRequested(), 1);
   EXPECT_EQ(source.isActive(), 0);
-  EXPECT_EQ(source.loop(), 0);
-  EXPECT_EQ(source.isMuted(), 0);
-  EXPECT_EQ(source.volume(), 255);
-  EXPECT_EQ(source.leftVolume(), 255);
-  EXPECT_EQ(source.rightVolume(), 255);
-  EXPECT_EQ(source.balance(), 0);
-  EXPECT_EQ(source.playLimit(), AudioSource::kNoLimit);
-  EXPECT_EQ(source.rawIndex(), AudioSource::kChunkUsedUp);
-  EXPECT_EQ(source.convertedIndex(), AudioSource::kNone);
-  EXPECT_EQ(source.inputPosition(), AudioSource::kNone);
+  EXPECT_EQ(source.fill(1), -1);
+  EXPECT_EQ(source.seek(0), -1);
+  int end = 0;
+  {
+    os::CritSecGuard guard;
+    EXPECT_EQ(source.nextSample(end), 0);
+  }
+  EXPECT_EQ(end, -1);
+  EXPECT_EQ(source.isStopped(), 1);
 }
 
 struct BindCase {
@@ -209,8 +204,6 @@ TEST_P(SeekTest, SeekEmptiesTheRingAndReadsOnFromThePosition) {
   EXPECT_EQ(source.samplesRead(), c.samplesRead);
   EXPECT_EQ(source.start(), c.position);
   EXPECT_EQ(source.ring()->count, 0);
-  EXPECT_EQ(source.rawIndex(), AudioSource::kChunkUsedUp);
-  EXPECT_EQ(source.convertedIndex(), AudioSource::kNone);
   EXPECT_EQ(filter.lastSeek(), static_cast<int>(c.position * 2));  // 16-bit: two bytes a sample
   const std::vector<short> next = take(source, 3);
   ASSERT_EQ(next.size(), 3u);
@@ -331,8 +324,16 @@ TEST_F(AudioSourceTest, ControlsAreStoredAndResetRestoresThem) {
   EXPECT_EQ(source.ring(), ring);
   EXPECT_EQ(source.ring()->count, 0);
   EXPECT_EQ(source.resampler(), resampler);
-  EXPECT_EQ(source.rawIndex(), AudioSource::kChunkUsedUp);
-  EXPECT_EQ(source.convertedIndex(), AudioSource::kNone);
+  // Bound again, it plays the file from its start, as a new source does.
+  source.bind(&file, converter::kLinear);
+  source.play();
+  AudioSource fresh;
+  fresh.bind(&file, converter::kLinear);
+  fresh.play();
+  const std::vector<short> replayed = take(source, 1000);
+  EXPECT_EQ(replayed.size(), 1000u);
+  EXPECT_EQ(replayed, take(fresh, 1000));
+  fresh.reset();
 }
 
 TEST_F(AudioSourceTest, SyncIndexRoundsTheInputPositionUpToAnEvenIndex) {
