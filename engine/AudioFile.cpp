@@ -9,7 +9,7 @@
 
 namespace {
 
-const char* const entryNames[] = {"readFilterInput", "rew",   "seek",              "closeFilterInput",
+const char* const kEntryNames[] = {"readFilterInput", "rew",   "seek",              "closeFilterInput",
                                   "clone",           "debug", "writeFilterOutput", "create",
                                   "writeNativeData"};
 
@@ -81,7 +81,7 @@ void* AudioFile::lookup(const char* name) {
 void* AudioFile::cached(Entry entry) {
   void* address = entries_[entry].load(std::memory_order_acquire);
   if (address) return address;
-  address = lookup(entryNames[entry]);
+  address = lookup(kEntryNames[entry]);
   if (address) entries_[entry].store(address, std::memory_order_release);
   return address;
 }
@@ -142,7 +142,7 @@ int AudioFile::open(const std::string& name) {
     }
   }
 
-  void* read = lookup(entryNames[readEntry]);
+  void* read = lookup(kEntryNames[readEntry]);
   entries_[readEntry].store(read, std::memory_order_release);
   return read ? 0 : -1;
 }

@@ -17,7 +17,7 @@ const INotificationId AudioMix::timeId = "AudioMix::timeId";
 
 namespace {
 
-const std::string audioSettings = "AudioSettings";
+const std::string kAudioSettings = "AudioSettings";
 
 std::atomic<AudioMix*> processEngine{nullptr};
 
@@ -97,21 +97,21 @@ std::int32_t AudioMix::init(IProfile* profile) {
 }
 
 void AudioMix::readBufferSettings() {
-  if (!profile_ || !profile_->containsKeyName("UseDefaults", audioSettings) ||
-      profile_->integerWithKey("UseDefaults", audioSettings) != 0)
+  if (!profile_ || !profile_->containsKeyName("UseDefaults", kAudioSettings) ||
+      profile_->integerWithKey("UseDefaults", kAudioSettings) != 0)
     return;
-  if (profile_->containsKeyName("BufferSize", audioSettings))
-    playBufferSize_ = positiveOrUnset(profile_->integerWithKey("BufferSize", audioSettings));
-  if (profile_->containsKeyName("NumBuffers", audioSettings))
-    playBufferCount_ = positiveOrUnset(baseTenNumber(profile_->elementWithKey("NumBuffers", audioSettings)));
+  if (profile_->containsKeyName("BufferSize", kAudioSettings))
+    playBufferSize_ = positiveOrUnset(profile_->integerWithKey("BufferSize", kAudioSettings));
+  if (profile_->containsKeyName("NumBuffers", kAudioSettings))
+    playBufferCount_ = positiveOrUnset(baseTenNumber(profile_->elementWithKey("NumBuffers", kAudioSettings)));
 }
 
 void AudioMix::readDeviceNumbers() {
-  if (!profile_ || !profile_->containsKeyName("playDeviceID", audioSettings) ||
-      !profile_->containsKeyName("recordDeviceID", audioSettings))
+  if (!profile_ || !profile_->containsKeyName("playDeviceID", kAudioSettings) ||
+      !profile_->containsKeyName("recordDeviceID", kAudioSettings))
     return;
-  playDeviceNumber_ = static_cast<std::int32_t>(profile_->integerWithKey("playDeviceID", audioSettings));
-  recordDeviceNumber_ = static_cast<std::int32_t>(profile_->integerWithKey("recordDeviceID", audioSettings));
+  playDeviceNumber_ = static_cast<std::int32_t>(profile_->integerWithKey("playDeviceID", kAudioSettings));
+  recordDeviceNumber_ = static_cast<std::int32_t>(profile_->integerWithKey("recordDeviceID", kAudioSettings));
 }
 
 std::int32_t AudioMix::enumerateDevices() {

@@ -7,6 +7,7 @@
 #include "engine/StreamTable.h"
 #include "platform/os/CriticalSection.h"
 #include "platform/base/IException.h"
+#include "resources/ResourceIds.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,7 +16,6 @@ namespace {
 
 constexpr std::size_t kThreadStack = 32 * 1024;
 constexpr std::uint32_t kOutputVolume = 75;
-constexpr unsigned long kPlaybackEnded = 5000;
 
 }  // namespace
 
@@ -263,7 +263,7 @@ std::int32_t AudioMix::stopPlayback(int notify, int release) {
   if (DeviceInstance* device = playDevice()) device->stop(release != 0);
   playPosition_ = 0;
   const HWND window = notifyWindow_.load(std::memory_order_acquire);
-  if (notify && window) WinPostCommand(window, kPlaybackEnded, 0);
+  if (notify && window) WinPostCommand(window, ids::command::kPlaybackEnded, 0);
   return 0;
 }
 

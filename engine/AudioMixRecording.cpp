@@ -6,16 +6,16 @@
 #include "engine/DeviceNumbers.h"
 #include "engine/DriveSpace.h"
 #include "platform/base/IException.h"
+#include "resources/ResourceIds.h"
 
 #include <cstring>
 #include <string>
 
 namespace {
 
-constexpr unsigned long lowSpaceCommand = 5001;
-constexpr double lowSpaceBytes = 10.0 * 1024 * 1024;
-constexpr std::size_t recordThreadStack = 32 * 1024;
-constexpr std::uint32_t inputLevel = 75;
+constexpr double kLowSpaceBytes = 10.0 * 1024 * 1024;
+constexpr std::size_t kRecordThreadStack = 32 * 1024;
+constexpr std::uint32_t kInputLevel = 75;
 
 void putLe16(unsigned char* at, std::uint32_t value) {
   at[0] = static_cast<unsigned char>(value);
@@ -95,11 +95,11 @@ std::int32_t AudioMix::startRecording(const RecordingFormat& format, AudioFile* 
   mciSendCommand(device->deviceId(), MCI_CONNECTOR, MCI_WAIT | MCI_ENABLE_CONNECTOR | MCI_CONNECTOR_TYPE, &connector,
                  0);
   MCI_SET_PARMS item{};
-  item.ulItem = 2;
+  item.ulItem = MCI_RECORDING_ITEM;
   mciSendCommand(device->deviceId(), MCI_SET, MCI_WAIT | MCI_SET_ITEM | MCI_SET_ON, &item, 0);
   MCI_SET_PARMS level{};
   level.ulAudio = MCI_SET_AUDIO_ALL;
-  level.ulLevel = inputLevel;
+  level.ulLevel = kInputLevel;
   mciSendCommand(device->deviceId(), MCI_SET, MCI_WAIT | MCI_SET_AUDIO | MCI_AMP_SET_GAIN, &level, 0);
 
   recordPosition_ = 0;
@@ -117,7 +117,7 @@ std::int32_t AudioMix::createRecordEngine() {
   for (std::int32_t k = 0; k < count; k++) recordMuxWait_->add(&recordSemaphores_[k], static_cast<std::uint32_t>(k));
   recordThreadRunning_ = true;
   try {
-    recordThread_.start([this] { recordThread(); }, recordThreadStack);
+    recordThread_.start([this] { recordThread(); }, kRecordThreadStack);
   } catch (const IException&) {
     // No thread: the buffers fill once and nothing is written.
   }
@@ -141,8 +141,8 @@ void AudioMix::recordThread() {
     mix->pmixRead(mix->ulMixHandle, buffer, 1);
 
     const HWND window = notifyWindow_.load(std::memory_order_acquire);
-    if (target && window && driveFreeBytes(target->fileName()) < lowSpaceBytes)
-      WinPostCommand(window, lowSpaceCommand);
+    if (target && window && driveFreeBytes(target->fileName()) < kLowSpaceBytes)
+      WinPostCommand(window, ids::command::kDriveSpaceLow);
   }
 }
 

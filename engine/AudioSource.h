@@ -83,6 +83,7 @@ class AudioSource {
   // the resampler up for the file's rate with the given method. A file that
   // cannot be bound leaves the source unbound.
   void bind(AudioFile* file, int largeFilter, int linearOnly, int interpolate);
+  void bind(AudioFile* file, const ConverterMethod& m) { bind(file, m.largeFilter, m.linearOnly, m.interpolate); }
   // Tops the ring up from the file: 0, or -1 at the end of the data (or
   // unbound). Unforced, it returns at once while the ring is a quarter full.
   int fill(int force);
@@ -151,8 +152,6 @@ class AudioSource {
   int step() const { return step_; }
   std::uint32_t samplesRead() const { return samplesRead_; }
   std::uint32_t start() const { return start_; }
-  int rawIndex() const { return rawIndex_; }
-  int rawCount() const { return rawCount_; }
   int convertedIndex() const { return convertedIndex_; }
   int convertedCount() const { return convertedCount_; }
   int inputPosition() const { return inputPosition_; }

@@ -5,6 +5,7 @@
 #include "platform/base/IException.h"
 #include "platform/base/IFileDialog.h"
 #include "platform/base/IMessageBox.h"
+#include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
 
 #include <algorithm>
@@ -44,7 +45,7 @@ void FilterManager::discoverFilters(IWindow* owner) {
   const std::string directory = os::currentDirectory();
   const std::vector<std::string> found = os::findFiles("*.fil", directory);
   if (found.empty()) {
-    showError(owner, std::string(), 112);
+    showError(owner, std::string(), ids::text::kNoFilters);
     return;
   }
   bool loadedOne = false;
@@ -73,7 +74,7 @@ int FilterManager::openAudioFileDialog(IWindow* owner) {
   std::string chosen;
   try {
     IFileDialog::Settings settings;
-    settings.setTitle(resources::loadString(127)).setFileName(initial);
+    settings.setTitle(resources::loadString(ids::text::kOpenDialogTitle)).setFileName(initial);
     IFileDialog dialog(owner, settings);
     if (!dialog.pressedOK()) return -1;
     chosen = dialog.fileName();
@@ -93,6 +94,6 @@ int FilterManager::identifyFile(IWindow* owner, const std::string& name) {
       return 0;
     }
   }
-  showError(owner, resources::loadString(15000) + " - " + name, 113);
+  showError(owner, resources::loadString(ids::text::kProgramName) + " - " + name, ids::text::kFileNotUnderstood);
   return -1;
 }

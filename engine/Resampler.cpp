@@ -181,114 +181,114 @@ int ceilDiv(int a, int b) { return (a + b - 1) / b; }
 }  // namespace
 
 void Resampler::init(int large, int linear, int interp) {
-  largeFilter = large;
-  linearOnly = linear;
-  interpolate = interp;
-  gain = 1.0;
+  largeFilter_ = large;
+  linearOnly_ = linear;
+  interpolate_ = interp;
+  gain_ = 1.0;
 }
 
 void Resampler::setup(double newFactor, int newChannels, double newGain) {
   freeBuffers();
-  factor = newFactor;
-  channels = newChannels;
-  gain = newGain;
-  firstCall = 1;
-  time = 0;
-  filled = 0;
-  xoff = 0;
-  reachTooLarge = false;
-  method = Plan::Unusable;
+  factor_ = newFactor;
+  channels_ = newChannels;
+  gain_ = newGain;
+  firstCall_ = 1;
+  time_ = 0;
+  filled_ = 0;
+  xoff_ = 0;
+  reachTooLarge_ = false;
+  method_ = Plan::Unusable;
   // A step of 2^15 input samples per output or more is no conversion the
   // buffers could follow; a rate of 0 from a file gives an infinite factor.
-  const double step = 32768.0 / factor + 0.5;
-  if (!(factor > 0.0) || !std::isfinite(factor) || !(step < 1073741824.0) || channels < 1 ||
-      !(std::fabs(gain) * 14746.0 < 1073741824.0))
+  const double step = 32768.0 / factor_ + 0.5;
+  if (!(factor_ > 0.0) || !std::isfinite(factor_) || !(step < 1073741824.0) || channels_ < 1 ||
+      !(std::fabs(gain_) * 14746.0 < 1073741824.0))
     return;
-  dt = static_cast<std::uint32_t>(step);
-  inBuffers.assign(channels, std::vector<std::int16_t>(kBufferSize, 0));
-  channelInputs.resize(channels);
-  for (int c = 0; c < channels; ++c) channelInputs[c] = inBuffers[c].data();
-  channelOutputs.resize(channels);
+  dt_ = static_cast<std::uint32_t>(step);
+  inBuffers_.assign(channels_, std::vector<std::int16_t>(kBufferSize, 0));
+  channelInputs_.resize(channels_);
+  for (int c = 0; c < channels_; ++c) channelInputs_[c] = inBuffers_[c].data();
+  channelOutputs_.resize(channels_);
   plan();
 }
 
 void Resampler::restart() {
-  for (std::vector<std::int16_t>& buffer : inBuffers) std::fill(buffer.begin(), buffer.end(), 0);
-  firstCall = 1;
-  time = 0;
-  filled = 0;
+  for (std::vector<std::int16_t>& buffer : inBuffers_) std::fill(buffer.begin(), buffer.end(), 0);
+  firstCall_ = 1;
+  time_ = 0;
+  filled_ = 0;
 }
 
 void Resampler::restart(const std::int16_t* history, int frames) {
   restart();
-  if (!history || frames <= 0 || xoff <= 0 || static_cast<int>(inBuffers.size()) != channels) return;
+  if (!history || frames <= 0 || xoff_ <= 0 || static_cast<int>(inBuffers_.size()) != channels_) return;
   // The first run starts at instant xoff: what lies before it is the history.
-  const int n = std::min(frames, xoff);
-  for (int c = 0; c < channels; ++c)
-    std::memcpy(inBuffers[c].data() + xoff - n, history + static_cast<std::size_t>(c) * frames + frames - n,
+  const int n = std::min(frames, xoff_);
+  for (int c = 0; c < channels_; ++c)
+    std::memcpy(inBuffers_[c].data() + xoff_ - n, history + static_cast<std::size_t>(c) * frames + frames - n,
                 n * sizeof(std::int16_t));
 }
 
 void Resampler::plan() {
-  if (linearOnly) {
-    method = Plan::Linear;
-    xoff = kLinearOffset;
+  if (linearOnly_) {
+    method_ = Plan::Linear;
+    xoff_ = kLinearOffset;
     return;
   }
-  const ResamplerTable& table = largeFilter ? largeResamplerTable() : smallResamplerTable();
-  coefficients = table.coefficients;
-  differences = table.differences;
-  entries = table.entries;
-  scale = static_cast<int>(table.unityGain * gain);
-  if (factor < 1.0) scale = static_cast<int>(scale * factor + 0.5);
+  const ResamplerTable& table = largeFilter_ ? largeResamplerTable() : smallResamplerTable();
+  coefficients_ = table.coefficients;
+  differences_ = table.differences;
+  entries_ = table.entries;
+  scale_ = static_cast<int>(table.unityGain * gain_);
+  if (factor_ < 1.0) scale_ = static_cast<int>(scale_ * factor_ + 0.5);
 
-  const double reach = (table.span + 1) / 2.0 * std::max(1.0, 1.0 / factor) + 10;
-  xoff = static_cast<int>(std::min(reach, 1e9));
-  if (2 * static_cast<long long>(xoff) > kBlock) {
-    reachTooLarge = true;
+  const double reach = (table.span + 1) / 2.0 * std::max(1.0, 1.0 / factor_) + 10;
+  xoff_ = static_cast<int>(std::min(reach, 1e9));
+  if (2 * static_cast<long long>(xoff_) > kBlock) {
+    reachTooLarge_ = true;
     return;
   }
 
   int leftMax = 0;
   int rightMax = 0;
-  if (factor >= 1.0) {
-    leftMax = rightMax = entries / 256;
+  if (factor_ >= 1.0) {
+    leftMax = rightMax = entries_ / 256;
   } else {
-    const double dh = std::min(256.0, 256.0 * factor);
-    dhb = static_cast<std::uint32_t>(dh * 128 + 0.5);
-    leftMax = ceilDiv(128 * entries, static_cast<int>(dhb));
-    rightMax = ceilDiv(128 * (entries - 1), static_cast<int>(dhb));
+    const double dh = std::min(256.0, 256.0 * factor_);
+    dhb_ = static_cast<std::uint32_t>(dh * 128 + 0.5);
+    leftMax = ceilDiv(128 * entries_, static_cast<int>(dhb_));
+    rightMax = ceilDiv(128 * (entries_ - 1), static_cast<int>(dhb_));
   }
-  leftLength = leftMax;
+  leftLength_ = leftMax;
   // Padding the slots to whole vectors lets the dot product run without a
   // remainder; the zero taps read into the buffer's spare room.
-  stride = (leftMax + rightMax + 15) / 16 * 16;
+  stride_ = (leftMax + rightMax + 15) / 16 * 16;
 
   // The phases a stream visits are the multiples of the largest power of
   // two dividing the step, so each gets a slot of its own when they are few.
-  slotShift = std::min(15, std::countr_zero(dt));
-  const int phaseSlots = 32768 >> slotShift;
-  const bool upWithoutInterpolation = factor >= 1.0 && !interpolate;
-  if (phaseSlots <= 512 || (!upWithoutInterpolation && phaseSlots * stride <= kPhaseCacheBudget)) {
-    method = Plan::PhaseSlots;
+  slotShift_ = std::min(15, std::countr_zero(dt_));
+  const int phaseSlots = 32768 >> slotShift_;
+  const bool upWithoutInterpolation = factor_ >= 1.0 && !interpolate_;
+  if (phaseSlots <= 512 || (!upWithoutInterpolation && phaseSlots * stride_ <= kPhaseCacheBudget)) {
+    method_ = Plan::PhaseSlots;
     buildSlots(phaseSlots);
   } else if (upWithoutInterpolation) {
     // Without interpolation an upsampling phase matters only through its
     // table index and whether it falls exactly on an entry.
-    method = Plan::UpSlots;
+    method_ = Plan::UpSlots;
     buildSlots(512);
   } else {
-    method = Plan::Generic;
-    slotCoefficients.assign(stride, 0);
+    method_ = Plan::Generic;
+    slotCoefficients_.assign(stride_, 0);
   }
 }
 
 void Resampler::buildSlots(int slots) {
-  slotCoefficients.assign(static_cast<std::size_t>(slots) * stride, 0);
-  slotReach.assign(slots, 0);
+  slotCoefficients_.assign(static_cast<std::size_t>(slots) * stride_, 0);
+  slotReach_.assign(slots, 0);
   for (int s = 0; s < slots; ++s) {
-    const int phase = method == Plan::UpSlots ? (s >> 1) * 128 + (s & 1) : s << slotShift;
-    slotReach[s] = static_cast<std::int16_t>(slotCoefficientsFor(phase, &slotCoefficients[s * stride]));
+    const int phase = method_ == Plan::UpSlots ? (s >> 1) * 128 + (s & 1) : s << slotShift_;
+    slotReach_[s] = static_cast<std::int16_t>(slotCoefficientsFor(phase, &slotCoefficients_[s * stride_]));
   }
 }
 
@@ -297,34 +297,34 @@ void Resampler::buildSlots(int slots) {
 int Resampler::slotCoefficientsFor(int phase, std::int16_t* dst) const {
   const int n = wingCoefficients(phase, false, dst);
   std::reverse(dst, dst + n);
-  if (n < leftLength) {
-    std::memmove(dst + leftLength - n, dst, n * sizeof(std::int16_t));
-    std::fill(dst, dst + leftLength - n, 0);
+  if (n < leftLength_) {
+    std::memmove(dst + leftLength_ - n, dst, n * sizeof(std::int16_t));
+    std::fill(dst, dst + leftLength_ - n, 0);
   }
-  const int right = wingCoefficients(((phase ^ 0x7fff) + 1) & 0x7fff, true, dst + leftLength);
-  std::fill(dst + leftLength + right, dst + stride, 0);
+  const int right = wingCoefficients(((phase ^ 0x7fff) + 1) & 0x7fff, true, dst + leftLength_);
+  std::fill(dst + leftLength_ + right, dst + stride_, 0);
   return right;
 }
 
 int Resampler::wingCoefficients(int phase, bool rightWing, std::int16_t* dst) const {
-  const int end = rightWing ? entries - 1 : entries;
+  const int end = rightWing ? entries_ - 1 : entries_;
   int n = 0;
-  if (factor >= 1.0) {
+  if (factor_ >= 1.0) {
     int h = phase >> 7;
     const int a = phase & 0x7f;
     if (rightWing && phase == 0) h += 256;
     for (; h < end; h += 256) {
-      int c = coefficients[h];
-      if (interpolate) c += (differences[h] * a) >> 7;
+      int c = coefficients_[h];
+      if (interpolate_) c += (differences_[h] * a) >> 7;
       dst[n++] = static_cast<std::int16_t>(c);
     }
   } else {
-    std::uint32_t ho = (static_cast<std::uint32_t>(phase) * dhb) >> 15;
-    if (rightWing && phase == 0) ho += dhb;
-    for (; static_cast<int>(ho >> 7) < end; ho += dhb) {
+    std::uint32_t ho = (static_cast<std::uint32_t>(phase) * dhb_) >> 15;
+    if (rightWing && phase == 0) ho += dhb_;
+    for (; static_cast<int>(ho >> 7) < end; ho += dhb_) {
       const int h = static_cast<int>(ho >> 7);
-      int c = coefficients[h];
-      if (interpolate) c += (differences[h] * static_cast<int>(ho & 0x7f)) >> 7;
+      int c = coefficients_[h];
+      if (interpolate_) c += (differences_[h] * static_cast<int>(ho & 0x7f)) >> 7;
       dst[n++] = static_cast<std::int16_t>(c);
     }
   }
@@ -332,65 +332,65 @@ int Resampler::wingCoefficients(int phase, bool rightWing, std::int16_t* dst) co
 }
 
 int Resampler::run(int& inCount, int outCount, const std::int16_t* in, std::int16_t* out) {
-  if (method == Plan::Unusable || reachTooLarge || inCount < 0 || outCount < 0 || (inCount > 0 && !in) ||
+  if (method_ == Plan::Unusable || reachTooLarge_ || inCount < 0 || outCount < 0 || (inCount > 0 && !in) ||
       (outCount > 0 && !out))
     return -1;
-  if (firstCall) {
+  if (firstCall_) {
     // setup zeroed the buffers: xoff zero samples precede the stream.
-    time = static_cast<std::uint32_t>(xoff) << 15;
-    filled = xoff;
+    time_ = static_cast<std::uint32_t>(xoff_) << 15;
+    filled_ = xoff_;
   }
   int consumed = 0;
   int produced = 0;
   for (;;) {
-    const int count = std::min(kBlock - filled, inCount - consumed);
+    const int count = std::min(kBlock - filled_, inCount - consumed);
     if (count > 0) {
-      for (int c = 0; c < channels; ++c)
-        std::memcpy(channelInputs[c] + filled, in + static_cast<std::size_t>(c) * inCount + consumed,
+      for (int c = 0; c < channels_; ++c)
+        std::memcpy(channelInputs_[c] + filled_, in + static_cast<std::size_t>(c) * inCount + consumed,
                     count * sizeof(std::int16_t));
-      filled += count;
+      filled_ += count;
       consumed += count;
     }
-    for (int c = 0; c < channels; ++c)
-      channelOutputs[c] = out + static_cast<std::size_t>(c) * outCount + produced;
+    for (int c = 0; c < channels_; ++c)
+      channelOutputs_[c] = out + static_cast<std::size_t>(c) * outCount + produced;
     const int n = produce(outCount - produced);
     produced += n;
     dropConsumedInput();
     if (produced == outCount || (n == 0 && count == 0)) break;
   }
-  firstCall = 0;
+  firstCall_ = 0;
   inCount = consumed;
   return produced;
 }
 
 int Resampler::produce(int limit) {
-  Block b{channelInputs.data(), channelOutputs.data(), channels, limit, filled - 1, time, dt,
-          slotCoefficients.data(), slotReach.data(), stride, leftLength, slotShift, scale};
+  Block b{channelInputs_.data(), channelOutputs_.data(), channels_, limit, filled_ - 1, time_, dt_,
+          slotCoefficients_.data(), slotReach_.data(), stride_, leftLength_, slotShift_, scale_};
   int n = 0;
-  switch (method) {
+  switch (method_) {
     case Plan::Linear: n = linearLoop(b); break;
     case Plan::PhaseSlots: n = kernels().phaseSlots(b); break;
     case Plan::UpSlots: n = kernels().upSlots(b); break;
     case Plan::Generic: return produceGeneric(limit);
     case Plan::Unusable: break;
   }
-  time += static_cast<std::uint32_t>(n) * dt;
+  time_ += static_cast<std::uint32_t>(n) * dt_;
   return n;
 }
 
 // For factors whose phases are too many to lay out in advance: the
 // coefficients of each output are built as it is made.
 int Resampler::produceGeneric(int limit) {
-  std::int16_t* c = slotCoefficients.data();
+  std::int16_t* c = slotCoefficients_.data();
   int n = 0;
   for (; n < limit; ++n) {
-    const int i = static_cast<int>(time >> 15);
-    const int reach = slotCoefficientsFor(static_cast<int>(time & 0x7fff), c);
-    if (i + reach > filled - 1) break;
-    const int base = i - leftLength + 1;
-    for (int ch = 0; ch < channels; ++ch)
-      channelOutputs[ch][n] = filterOutput(kernels().dot(c, channelInputs[ch] + base, stride), scale);
-    time += dt;
+    const int i = static_cast<int>(time_ >> 15);
+    const int reach = slotCoefficientsFor(static_cast<int>(time_ & 0x7fff), c);
+    if (i + reach > filled_ - 1) break;
+    const int base = i - leftLength_ + 1;
+    for (int ch = 0; ch < channels_; ++ch)
+      channelOutputs_[ch][n] = filterOutput(kernels().dot(c, channelInputs_[ch] + base, stride_), scale_);
+    time_ += dt_;
   }
   return n;
 }
@@ -398,25 +398,25 @@ int Resampler::produceGeneric(int limit) {
 // Moves the buffers down so that the current instant sits xoff samples in,
 // keeping the samples its left wing reaches back to.
 void Resampler::dropConsumedInput() {
-  const int advance = static_cast<int>(time >> 15) - xoff;
-  const int drop = std::min(advance, filled - xoff);
+  const int advance = static_cast<int>(time_ >> 15) - xoff_;
+  const int drop = std::min(advance, filled_ - xoff_);
   if (drop <= 0) return;
-  for (int c = 0; c < channels; ++c)
-    std::memmove(channelInputs[c], channelInputs[c] + drop, (filled - drop) * sizeof(std::int16_t));
-  filled -= drop;
-  time -= static_cast<std::uint32_t>(drop) << 15;
+  for (int c = 0; c < channels_; ++c)
+    std::memmove(channelInputs_[c], channelInputs_[c] + drop, (filled_ - drop) * sizeof(std::int16_t));
+  filled_ -= drop;
+  time_ -= static_cast<std::uint32_t>(drop) << 15;
 }
 
 void Resampler::freeBuffers() {
-  inBuffers.clear();
-  inBuffers.shrink_to_fit();
-  channelInputs.clear();
-  channelOutputs.clear();
-  slotCoefficients.clear();
-  slotCoefficients.shrink_to_fit();
-  slotReach.clear();
-  slotReach.shrink_to_fit();
-  method = Plan::Unusable;
+  inBuffers_.clear();
+  inBuffers_.shrink_to_fit();
+  channelInputs_.clear();
+  channelOutputs_.clear();
+  slotCoefficients_.clear();
+  slotCoefficients_.shrink_to_fit();
+  slotReach_.clear();
+  slotReach_.shrink_to_fit();
+  method_ = Plan::Unusable;
 }
 
 void Resampler::destroy(Resampler* resampler) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ConverterMethod.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +24,7 @@ class Resampler {
   // small (0) filter table, interpolate = 1 interpolating between its
   // entries. Takes effect at the next setup.
   void init(int largeFilter, int linearOnly, int interpolate);
+  void init(const ConverterMethod& m) { init(m.largeFilter, m.linearOnly, m.interpolate); }
 
   // Starts a new stream: factor = output rate / input rate, gain scales the
   // filter (1.0 for unity gain). A factor that is not a positive number, or
@@ -54,7 +57,7 @@ class Resampler {
 
   // Input samples kept before the current instant (ten for linear
   // interpolation, the filter's reach plus ten otherwise); 0 before setup.
-  int inputOffset() const { return xoff; }
+  int inputOffset() const { return xoff_; }
 
  private:
   // The largest slot table setup builds, in coefficients.
@@ -70,34 +73,34 @@ class Resampler {
   int produceGeneric(int limit);
   void dropConsumedInput();
 
-  int interpolate = 0;
-  int largeFilter = 0;
-  int linearOnly = 0;
-  std::vector<std::vector<std::int16_t>> inBuffers;
-  std::uint32_t time = 0;
-  double factor = 0.0;
-  int channels = 0;
-  int firstCall = 0;
-  double gain = 1.0;
+  int interpolate_ = 0;
+  int largeFilter_ = 0;
+  int linearOnly_ = 0;
+  std::vector<std::vector<std::int16_t>> inBuffers_;
+  std::uint32_t time_ = 0;
+  double factor_ = 0.0;
+  int channels_ = 0;
+  int firstCall_ = 0;
+  double gain_ = 1.0;
 
   // Derived by setup for the stream.
-  Plan method = Plan::Unusable;
-  bool reachTooLarge = false;
-  int xoff = 0;
-  int filled = 0;             // samples held in each input buffer
-  std::uint32_t dt = 0;       // output step in input samples, 15 fraction bits
-  std::uint32_t dhb = 0;      // table step when downsampling, 7 fraction bits
-  int scale = 0;
-  const std::int16_t* coefficients = nullptr;
-  const std::int16_t* differences = nullptr;
-  int entries = 0;
+  Plan method_ = Plan::Unusable;
+  bool reachTooLarge_ = false;
+  int xoff_ = 0;
+  int filled_ = 0;             // samples held in each input buffer
+  std::uint32_t dt_ = 0;       // output step in input samples, 15 fraction bits
+  std::uint32_t dhb_ = 0;      // table step when downsampling, 7 fraction bits
+  int scale_ = 0;
+  const std::int16_t* coefficients_ = nullptr;
+  const std::int16_t* differences_ = nullptr;
+  int entries_ = 0;
   // Coefficients of both wings per slot, laid out to match the input samples
   // from i - leftLength + 1 on, zero-padded to stride.
-  int leftLength = 0;
-  int stride = 0;
-  int slotShift = 0;
-  std::vector<std::int16_t> slotCoefficients;
-  std::vector<std::int16_t> slotReach;  // right-wing taps per slot
-  std::vector<std::int16_t*> channelInputs;
-  std::vector<std::int16_t*> channelOutputs;
+  int leftLength_ = 0;
+  int stride_ = 0;
+  int slotShift_ = 0;
+  std::vector<std::int16_t> slotCoefficients_;
+  std::vector<std::int16_t> slotReach_;  // right-wing taps per slot
+  std::vector<std::int16_t*> channelInputs_;
+  std::vector<std::int16_t*> channelOutputs_;
 };

@@ -118,27 +118,28 @@ AudioSource* StreamTable::allocSourceForSameSlot() {
   return nullptr;
 }
 
-int StreamTable::control(int code, AudioFile* file) {
+int StreamTable::control(TransportCode code, AudioFile* file) {
   AudioSource* source = sourceFor(file);
   if (!source) source = allocSource(file);
   if (source) return sourceControl(code, source);
-  if (file && !AudioSource::canBind(file)) return code >= 0 && code <= 5 ? 0 : -1;
+  if (file && !AudioSource::canBind(file))
+    return code >= TransportCode::Stop && code <= TransportCode::LoopToggle ? 0 : -1;
   return -1;
 }
 
-int StreamTable::sourceControl(int code, AudioSource* source) {
+int StreamTable::sourceControl(TransportCode code, AudioSource* source) {
   switch (code) {
-    case 0: source->stop(); return 0;
-    case 1: source->play(); return 0;
-    case 2: source->pause(); return 0;
-    case 3: source->rewind(); return 0;
-    case 4: return 0;
-    case 5: source->toggleLoop(); return 0;
+    case TransportCode::Stop: source->stop(); return 0;
+    case TransportCode::Play: source->play(); return 0;
+    case TransportCode::Pause: source->pause(); return 0;
+    case TransportCode::Rewind: source->rewind(); return 0;
+    case TransportCode::FastForward: return 0;
+    case TransportCode::LoopToggle: source->toggleLoop(); return 0;
     default: return -1;
   }
 }
 
-void StreamTable::controlAll(int code) {
+void StreamTable::controlAll(TransportCode code) {
   for (AudioSource* source : sources_)
     if (source->file()) sourceControl(code, source);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/AudioFile.h"
 #include "engine/AudioSource.h"
+#include "engine/TransportCode.h"
 #include "platform/os/Module.h"
 
 #include <string>
@@ -46,10 +47,10 @@ class StreamTable {
   // A transport code on the source of `file`, bound first when there is
   // none: 0, or -1 when no source could be had. A file that cannot be
   // bound is one that ends at once: its codes do nothing and give 0.
-  int control(int code, AudioFile* file);
-  // 0 stop, 1 play, 2 pause, 3 rewind, 4 fast forward (nothing), 5 loop
-  // toggle: 0; any other code changes nothing and gives -1.
-  int sourceControl(int code, AudioSource* source);
+  int control(TransportCode code, AudioFile* file);
+  // Stop, play, pause, rewind, fast forward (nothing) and loop toggle: 0;
+  // any other code changes nothing and gives -1.
+  int sourceControl(TransportCode code, AudioSource* source);
   // Resets the source bound to `file` and frees its slot: 0, or -1 when
   // none is bound.
   int releaseSourceFor(const AudioFile* file);
@@ -67,7 +68,7 @@ class StreamTable {
   AudioSource* sourceAt(int slot) const;
   // The file of a source when that file is in the table, else none.
   AudioFile* fileOf(const AudioSource* source) const;
-  void controlAll(int code);  // the code on every bound source
+  void controlAll(TransportCode code);  // the code on every bound source
   int isBound(const AudioSource* source) const;
   int releaseSourceAt(int slot);  // the source bound to the slot's file
   // Binds the first free source slot to the file slot of the same number.

@@ -40,7 +40,7 @@ class ThreadPoolMember : public IStandardNotifier {
 // workers; one pool lock serialises them.
 class ThreadPool : public IObserver {
  public:
-  static constexpr int ringSize = 11;  // holds at most 10 waiting jobs
+  static constexpr int kRingSize = 11;  // holds at most 10 waiting jobs
 
   // The process's pool, made empty on first use; deleting it ends it, and a
   // later call makes a new one.
@@ -67,10 +67,10 @@ class ThreadPool : public IObserver {
   ThreadPoolMember* addMember();
 
   struct JobRing {
-    IThreadFn* items[ringSize] = {};
+    IThreadFn* items[kRingSize] = {};
     int writeIndex = 0;
     int readIndex = 0;
-    int size = ringSize;
+    int size = kRingSize;
     int count = 0;
   };
 

@@ -1,9 +1,14 @@
 #include "resources/Resources.h"
 
+#include "resources/ResourceIds.h"
+
 #include <iterator>
 
 namespace resources {
 namespace {
+
+namespace bitmap = ids::bitmap;
+namespace icon = ids::icon;
 
 // Pictures drawn by bitmaps/draw_bitmaps.py.
 #include "resources/bitmaps/bitmap1.xpm"
@@ -37,18 +42,33 @@ namespace {
 // are bitmap arrays with a larger picture for large desktops); 15251 to 15254
 // and 15260 to 15262: the tool bar's buttons.
 constexpr IBitmapTemplate bitmaps[] = {
-    {1, bitmap1},         {2, bitmap2},         {3, bitmap3},
-    {4, bitmap4},         {5, bitmap5},         {6, bitmap6},
-    {7, bitmap7, bitmap7_large},                {8, bitmap8, bitmap8_large},
-    {9, bitmap9},         {10, bitmap10},       {11, bitmap11},
-    {12, bitmap12},       {13, bitmap13},       {14, bitmap14},
-    {15, bitmap15},       {16, bitmap16},       {15251, bitmap15251},
-    {15252, bitmap15252}, {15253, bitmap15253}, {15254, bitmap15254},
-    {15260, bitmap15260}, {15261, bitmap15261}, {15262, bitmap15262},
+    {bitmap::kStop, bitmap1},
+    {bitmap::kPlay, bitmap2},
+    {bitmap::kPause, bitmap3},
+    {bitmap::kPlayInRing, bitmap4},
+    {bitmap::kLoop, bitmap5},
+    {bitmap::kToStart, bitmap6},
+    {bitmap::kFastBack, bitmap7, bitmap7_large},
+    {bitmap::kFastForward, bitmap8, bitmap8_large},
+    {bitmap::kToEnd, bitmap9},
+    {bitmap::kRecord, bitmap10},
+    {bitmap::kZoomCenter, bitmap11},
+    {bitmap::kZoomOut, bitmap12},
+    {bitmap::kZoomOutFull, bitmap13},
+    {bitmap::kZoomSelection, bitmap14},
+    {bitmap::kZoomLeft, bitmap15},
+    {bitmap::kZoomRight, bitmap16},
+    {bitmap::kToolBarView, bitmap15251},
+    {bitmap::kToolBarNew, bitmap15252},
+    {bitmap::kToolBarOpen, bitmap15253},
+    {bitmap::kToolBarClose, bitmap15254},
+    {bitmap::kToolBarCut, bitmap15260},
+    {bitmap::kToolBarCopy, bitmap15261},
+    {bitmap::kToolBarPaste, bitmap15262},
 };
 
 constexpr IBitmapTemplate icons[] = {
-    {15000, icon15000},
+    {icon::kProgram, icon15000},
 };
 
 template <std::size_t N>

@@ -1,5 +1,7 @@
 #include "resources/StringTable.h"
 
+#include "resources/ResourceIds.h"
+
 #include "platform/base/IException.h"
 
 #include <algorithm>
@@ -8,6 +10,8 @@
 namespace resources {
 namespace {
 
+namespace text = ids::text;
+
 struct Entry {
   unsigned long id;
   const char* text;
@@ -15,52 +19,52 @@ struct Entry {
 
 // Sorted by id.
 constexpr Entry table[] = {
-    {100, "Multimedia system did not initialize properly -- Closing"},
-    {101, "You must stop recording before exiting program"},
-    {102, "Time"},
-    {103, "Begin"},
-    {104, "End"},
-    {105, "Length"},
-    {106, "Sel"},
-    {107, "View"},
-    {108, "~Apply"},
-    {109, "~Cancel"},
-    {110, "~Help"},
-    {111, "There are no soundcards installed -- Closing"},
-    {112, "There are no audio format filters available -- Check installation"},
-    {113, "This file does not exist or is not understood by Orvella"},
-    {115, "Number of buffers"},
-    {116, "Buffer size"},
-    {117, "Audio Settings"},
-    {118, "Invalid number of buffers - must be even"},
-    {119, "Use default"},
-    {120, "Invalid buffer size - should be divisible by 4"},
-    {121, "Resampling Parameters"},
-    {122, "Interpolate"},
-    {123, "Low Quality Filter"},
-    {124, "High Quality Filter"},
-    {125, "Filter Interpolation"},
-    {126, "Audio Buffers"},
-    {127, "Open an audio file"},
-    {130, "Device Settings"},
-    {150, "Hz"},
-    {151, "Bit"},
-    {152, "Mono"},
-    {153, "Stereo"},
-    {160, "Samples"},
-    {161, "Channels"},
-    {162, "Sample Rate"},
-    {163, "8 Bit"},
-    {164, "16 Bit"},
-    {165, "Input Type"},
-    {166, "Line"},
-    {167, "Mic"},
-    {168, "You must select a sample rate"},
-    {200, "There is no track available"},
-    {201, "There are no streams available - Trying closing some files"},
-    {202, "Warning - hard drive space is low!"},
-    {15000, "Orvella"},
-    {16200, "Recording"},
+    {text::kMultimediaNotInitialized, "Multimedia system did not initialize properly -- Closing"},
+    {text::kStopRecordingBeforeExit, "You must stop recording before exiting program"},
+    {text::kTime, "Time"},
+    {text::kBegin, "Begin"},
+    {text::kEnd, "End"},
+    {text::kLength, "Length"},
+    {text::kSelection, "Sel"},
+    {text::kView, "View"},
+    {text::kApply, "~Apply"},
+    {text::kCancel, "~Cancel"},
+    {text::kHelp, "~Help"},
+    {text::kNoSoundCards, "There are no soundcards installed -- Closing"},
+    {text::kNoFilters, "There are no audio format filters available -- Check installation"},
+    {text::kFileNotUnderstood, "This file does not exist or is not understood by Orvella"},
+    {text::kNumberOfBuffers, "Number of buffers"},
+    {text::kBufferSize, "Buffer size"},
+    {text::kAudioSettings, "Audio Settings"},
+    {text::kOddNumberOfBuffers, "Invalid number of buffers - must be even"},
+    {text::kUseDefault, "Use default"},
+    {text::kBadBufferSize, "Invalid buffer size - should be divisible by 4"},
+    {text::kResamplingParameters, "Resampling Parameters"},
+    {text::kInterpolate, "Interpolate"},
+    {text::kLowQualityFilter, "Low Quality Filter"},
+    {text::kHighQualityFilter, "High Quality Filter"},
+    {text::kFilterInterpolation, "Filter Interpolation"},
+    {text::kAudioBuffers, "Audio Buffers"},
+    {text::kOpenDialogTitle, "Open an audio file"},
+    {text::kDeviceSettings, "Device Settings"},
+    {text::kHertz, "Hz"},
+    {text::kBit, "Bit"},
+    {text::kMono, "Mono"},
+    {text::kStereo, "Stereo"},
+    {text::kSamples, "Samples"},
+    {text::kChannels, "Channels"},
+    {text::kSampleRate, "Sample Rate"},
+    {text::kEightBit, "8 Bit"},
+    {text::kSixteenBit, "16 Bit"},
+    {text::kInputType, "Input Type"},
+    {text::kLine, "Line"},
+    {text::kMicrophone, "Mic"},
+    {text::kNoSampleRate, "You must select a sample rate"},
+    {text::kNoTrack, "There is no track available"},
+    {text::kNoStreams, "There are no streams available - Trying closing some files"},
+    {text::kDriveSpaceLow, "Warning - hard drive space is low!"},
+    {text::kProgramName, "Orvella"},
+    {text::kRecording, "Recording"},
 };
 
 static_assert(std::is_sorted(std::begin(table), std::end(table),

@@ -19,9 +19,7 @@ namespace {
 constexpr int kOutputRate = 44100;
 
 struct Options {
-  int largeFilter = 0;
-  int linearOnly = 1;
-  int interpolate = 0;
+  ConverterMethod method = converter::kLinear;
   long block = 16384;
   const char* in = nullptr;
   const char* out = nullptr;
@@ -42,16 +40,16 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
     if (arg == "--method" && i + 1 < argc) {
       const std::string m = argv[++i];
       if (m == "linear") {
-        o.linearOnly = 1;
+        o.method.linearOnly = 1;
       } else if (m == "small" || m == "large") {
-        o.linearOnly = 0;
-        o.largeFilter = m == "large";
+        o.method.linearOnly = 0;
+        o.method.largeFilter = m == "large";
       } else {
         error = "unknown method " + m;
         return false;
       }
     } else if (arg == "--interp") {
-      o.interpolate = 1;
+      o.method.interpolate = 1;
     } else if (arg == "--block" && i + 1 < argc) {
       char* end = nullptr;
       o.block = std::strtol(argv[++i], &end, 10);
@@ -112,7 +110,7 @@ int main(int argc, char** argv) {
   }
 
   Resampler resampler;
-  resampler.init(o.largeFilter, o.linearOnly, o.interpolate);
+  resampler.init(o.method);
   resampler.setup(factor, channels, 1.0);
 
   // pending holds interleaved frames read but not yet taken by the converter.

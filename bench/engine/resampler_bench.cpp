@@ -3,8 +3,6 @@
 
 #include "engine/Resampler.h"
 
-#include "bench/engine/Methods.h"
-
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -14,7 +12,7 @@ namespace {
 
 
 void convert(benchmark::State& state) {
-  const Method& m = kMethods[state.range(0)];
+  const converter::NamedMethod& m = converter::kMethods[state.range(0)];
   const int rate = static_cast<int>(state.range(1));
   const int channels = static_cast<int>(state.range(2));
   const double factor = 44100.0 / rate;
@@ -29,7 +27,7 @@ void convert(benchmark::State& state) {
   std::vector<std::int16_t> out(static_cast<std::size_t>(capacity) * channels);
 
   Resampler r;
-  r.init(m.largeFilter, m.linearOnly, m.interpolate);
+  r.init(m.method);
   r.setup(factor, channels, 1.0);
   long long inFrames = 0;
   long long outFrames = 0;

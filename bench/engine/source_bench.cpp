@@ -8,8 +8,7 @@
 #include "engine/AudioSource.h"
 #include "platform/os/CriticalSection.h"
 #include "platform/os/Module.h"
-
-#include "bench/engine/Methods.h"
+#include "tests/support/LittleEndian.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,15 +27,8 @@ const char* const kModes[] = {"both", "fill", "nextSample"};
 constexpr int kRate = 22050;
 constexpr int kSeconds = 20;
 
-void put32(std::FILE* f, std::uint32_t v) {
-  const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                              static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
-  std::fwrite(b, 1, 4, f);
-}
-void put16(std::FILE* f, std::uint16_t v) {
-  const unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
-  std::fwrite(b, 1, 2, f);
-}
+using testsupport::putLittleEndian16;
+using testsupport::putLittleEndian32;
 
 // A plain 16-bit stereo WAV file of two tones.
 std::string writeSignal() {
@@ -46,20 +38,20 @@ std::string writeSignal() {
   const std::uint32_t frames = kRate * kSeconds;
   const std::uint32_t bytes = frames * 4;
   std::fwrite("RIFF", 1, 4, f);
-  put32(f, 36 + bytes);
+  putLittleEndian32(f, 36 + bytes);
   std::fwrite("WAVEfmt ", 1, 8, f);
-  put32(f, 16);
-  put16(f, 1);
-  put16(f, 2);
-  put32(f, kRate);
-  put32(f, kRate * 4);
-  put16(f, 4);
-  put16(f, 16);
+  putLittleEndian32(f, 16);
+  putLittleEndian16(f, 1);
+  putLittleEndian16(f, 2);
+  putLittleEndian32(f, kRate);
+  putLittleEndian32(f, kRate * 4);
+  putLittleEndian16(f, 4);
+  putLittleEndian16(f, 16);
   std::fwrite("data", 1, 4, f);
-  put32(f, bytes);
+  putLittleEndian32(f, bytes);
   for (std::uint32_t i = 0; i < frames; ++i) {
-    put16(f, static_cast<std::uint16_t>(static_cast<std::int16_t>(12000 * std::sin(i * 0.0627))));
-    put16(f, static_cast<std::uint16_t>(static_cast<std::int16_t>(9000 * std::sin(i * 0.1913))));
+    putLittleEndian16(f, static_cast<std::uint16_t>(static_cast<std::int16_t>(12000 * std::sin(i * 0.0627))));
+    putLittleEndian16(f, static_cast<std::uint16_t>(static_cast<std::int16_t>(9000 * std::sin(i * 0.1913))));
   }
   std::fclose(f);
   return path;
@@ -89,7 +81,7 @@ Setup& setup() {
 }
 
 void stream(benchmark::State& state) {
-  const Method& m = kMethods[state.range(0)];
+  const converter::NamedMethod& m = converter::kMethods[state.range(0)];
   const int mode = static_cast<int>(state.range(1));
   if (!setup().module || setup().path.empty()) {
     state.SkipWithError("default.fil or the signal file is missing");
@@ -101,7 +93,7 @@ void stream(benchmark::State& state) {
     return;
   }
   AudioSource source;
-  source.bind(&file, m.largeFilter, m.linearOnly, m.interpolate);
+  source.bind(&file, m.method);
   source.play();
 
   long long frames = 0;

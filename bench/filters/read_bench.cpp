@@ -15,6 +15,7 @@
 #include "filters/FilterInterface.h"
 #include "platform/mmio/Mmio.h"
 #include "platform/os/Module.h"
+#include "tests/support/FilterEntryPoints.h"
 
 namespace {
 
@@ -23,24 +24,7 @@ constexpr int kRate = 44100;
 constexpr int kChannels = 2;
 constexpr int64_t kSamples = int64_t {kSeconds} * kRate * kChannels;
 
-struct Filter {
-  openFilterInput_t openFilterInput;
-  readFilterInput_t readFilterInput;
-  closeFilterInput_t closeFilterInput;
-  create_t create;
-  writeNativeData_t writeNativeData;
-  writeFilterOutput_t writeFilterOutput;
-};
-
-template <typename Fn>
-void bind(os::ModuleHandle module, const char* name, Fn& fn) {
-  void* address = nullptr;
-  if (os::queryProcAddr(module, name, &address) != 0) {
-    std::fprintf(stderr, "default.fil lacks %s\n", name);
-    std::exit(1);
-  }
-  fn = reinterpret_cast<Fn>(address);
-}
+using Filter = testsupport::FilterEntryPoints;
 
 const Filter& filter() {
   static const Filter f = [] {
@@ -51,12 +35,10 @@ const Filter& filter() {
       std::exit(1);
     }
     Filter bound {};
-    bind(module, "openFilterInput", bound.openFilterInput);
-    bind(module, "readFilterInput", bound.readFilterInput);
-    bind(module, "closeFilterInput", bound.closeFilterInput);
-    bind(module, "create", bound.create);
-    bind(module, "writeNativeData", bound.writeNativeData);
-    bind(module, "writeFilterOutput", bound.writeFilterOutput);
+    for (const std::string& name : testsupport::bindFilterEntryPoints(module, bound)) {
+      std::fprintf(stderr, "default.fil lacks %s\n", name.c_str());
+      std::exit(1);
+    }
     return bound;
   }();
   return f;

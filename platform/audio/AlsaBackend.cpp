@@ -4,6 +4,7 @@
 // at once, and every wait has a time limit.
 
 #include "platform/audio/Backend.h"
+#include "platform/audio/Mci.h"
 #include "platform/os/DebugLog.h"
 
 #include <alsa/asoundlib.h>
@@ -198,7 +199,7 @@ class AlsaStream final : public Stream {
 // Chooses Line or Mic on the card's capture-source control, where it has
 // one; other cards and connector types change nothing.
 void AlsaStream::setConnector(std::uint32_t type) {
-  const char* wanted = type == 9 ? "Line" : type == 8 ? "Mic" : nullptr;
+  const char* wanted = type == MCI_LINE_IN_CONNECTOR ? "Line" : type == MCI_MICROPHONE_CONNECTOR ? "Mic" : nullptr;
   if (!wanted || card_ < 0) return;
   snd_ctl_t* ctl = nullptr;
   const std::string name = "hw:" + std::to_string(card_);

@@ -88,6 +88,7 @@ enum : std::uint16_t {
 enum : std::uint32_t {
   MCI_SYSINFO_QUERY_DRIVER = 2,  // MCI_SYSINFO_PARMS::ulItem
   MCI_SET_AUDIO_ALL = 0,         // MCI_SET_PARMS::ulAudio
+  MCI_RECORDING_ITEM = 2,        // MCI_SET_PARMS::ulItem: the item the recording start switches on
   MCI_MICROPHONE_CONNECTOR = 8,  // MCI_CONNECTOR_PARMS::ulConnectorType
   MCI_LINE_IN_CONNECTOR = 9,
   MCI_WAVE_FORMAT_PCM = 1,       // MCI_MIXSETUP_PARMS::ulFormatTag

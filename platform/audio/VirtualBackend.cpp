@@ -3,6 +3,7 @@
 // ORVELLA_AUDIO_* variables when the back end is made (docs/platform.md).
 
 #include "platform/audio/Backend.h"
+#include "platform/audio/Mci.h"
 #include "platform/audio/VirtualCard.h"
 #include "platform/os/DebugLog.h"
 
@@ -132,7 +133,7 @@ class VirtualStream final : public Stream {
   void setGain(std::uint32_t percent) override { update([&](auto& s) { s.gain = percent; }); }
   void setConnector(std::uint32_t type) override { update([&](auto& s) { s.connectorType = type; }); }
   void setItem(std::uint32_t item, bool on) override {
-    if (item == 2) update([&](auto& s) { s.item2On = on; });
+    if (item == MCI_RECORDING_ITEM) update([&](auto& s) { s.recordingItemOn = on; });
   }
 
  private:

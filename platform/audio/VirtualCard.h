@@ -33,7 +33,7 @@ struct DeviceSettings {
   std::uint32_t volume = 100;
   std::uint32_t gain = 100;
   std::uint32_t connectorType = 0;  // 0: never chosen
-  bool item2On = false;             // MCI_SET_ITEM 2 with MCI_SET_ON
+  bool recordingItemOn = false;     // MCI_SET_ITEM MCI_RECORDING_ITEM with MCI_SET_ON
 };
 DeviceSettings deviceSettings(int number);
 

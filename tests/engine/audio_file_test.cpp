@@ -1,12 +1,14 @@
 #include "engine/AudioFile.h"
 #include "platform/os/ErrorCodes.h"
-#include "tests/engine/scratch_folder.h"
 #include "tests/engine/test_filter_module.h"
+#include "tests/support/Environment.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -23,7 +25,7 @@ class AudioFileTest : public ::testing::Test {
                                   options + "\n");
   }
 
-  ScratchFolder folder;
+  testsupport::ScratchFolder folder;
   TestFilter filter{folder, ENGINE_TF_WAVSND, "wavsnd.fil"};
   AudioFile file{filter.handle};
 };
@@ -298,9 +300,7 @@ TEST_F(AudioFileTest, NativeChunksAreKeptWhenTheFormatOffersThem) {
 }
 
 TEST_F(AudioFileTest, CreateForWriteMakesTheNextTemporaryFileAndWritesThroughTheFilter) {
-  const char* saved = std::getenv("TMPDIR");
-  const std::string savedValue = saved ? saved : "";
-  setenv("TMPDIR", folder.path().c_str(), 1);
+  testsupport::ScopedEnvironment tmpDir("TMPDIR", folder.path());
   folder.write("1.tmp", "");
 
   EXPECT_EQ(file.createForWrite(), 0);
@@ -321,11 +321,9 @@ TEST_F(AudioFileTest, CreateForWriteMakesTheNextTemporaryFileAndWritesThroughThe
   EXPECT_EQ(file.deleteFile(), os::NoError);
 
   // A folder that does not exist: the filter cannot create the file.
-  setenv("TMPDIR", (folder / "none").c_str(), 1);
+  tmpDir.set(folder / "none");
   EXPECT_EQ(file.createForWrite(), -1);
   EXPECT_EQ(file.close(), 0);
-  if (saved) setenv("TMPDIR", savedValue.c_str(), 1);
-  else unsetenv("TMPDIR");
 }
 
 TEST_F(AudioFileTest, DebugTextDescribesTheHandle) {

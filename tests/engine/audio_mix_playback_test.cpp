@@ -9,13 +9,17 @@
 #include "engine/SharedProfile.h"
 #include "engine/StreamTable.h"
 #include "engine_audio_support.h"
-#include "resampler_reference.h"
+#include "tests/support/Environment.h"
+#include "tests/support/ReferenceConverter.h"
 #include "tests/platform/mmio/AudioFixtures.h"
 
+#include "platform/audio/Mci.h"
 #include "platform/audio/VirtualCard.h"
 #include "platform/os/Files.h"
 #include "platform/os/Module.h"
 #include "platform/ui/TestSeam.h"
+#include "resources/ResourceIds.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -39,20 +43,8 @@ constexpr int kOutputRate = 44100;
 // of the whole file (never the engine's converter, so that a fault in it
 // cannot hide in the expectation).
 std::vector<short> convertedStream(const std::vector<short>& interleaved, int channels, long rate,
-                                   int largeFilter, int linearOnly) {
-  if (rate == kOutputRate) return interleaved;
-  const std::size_t frames = interleaved.size() / static_cast<std::size_t>(channels);
-  std::vector<std::vector<std::int16_t>> converted;
-  for (int c = 0; c < channels; ++c) {
-    std::vector<std::int16_t> channel(frames);
-    for (std::size_t f = 0; f < frames; ++f) channel[f] = interleaved[f * channels + c];
-    converted.push_back(reference::convert(channel, static_cast<double>(kOutputRate) / rate,
-                                           reference::Method{largeFilter, linearOnly, 0}));
-  }
-  std::vector<short> result;
-  for (std::size_t f = 0; f < converted[0].size(); ++f)
-    for (int c = 0; c < channels; ++c) result.push_back(converted[c][f]);
-  return result;
+                                   const ConverterMethod& method) {
+  return reference::convertInterleaved(interleaved, channels, static_cast<double>(kOutputRate) / rate, method);
 }
 
 // One track of an expected mix: its converted stream and the volumes that
@@ -144,10 +136,10 @@ class PlaybackTest : public AudioSystemTest {
     source->fill(1);
     source->play();
   }
-  // Plays until the engine posts 5000; the captured samples.
+  // Plays until the engine posts playback-ended; the captured samples.
   std::vector<short> playToEnd() {
     engine.startPlayback();
-    EXPECT_TRUE(uitest::pumpUntil([&] { return commands.count(5000) > 0; }, 60000));
+    EXPECT_TRUE(uitest::pumpUntil([&] { return commands.count(ids::command::kPlaybackEnded) > 0; }, 60000));
     return capturedSamples();
   }
   std::vector<short> capturedSamples() {
@@ -159,7 +151,7 @@ class PlaybackTest : public AudioSystemTest {
     return contents.samples;
   }
 
-  fixtures::TempDir dir;
+  testsupport::TempFolder dir;
   std::string capture;
   TempProfile profileFile;
   os::ModuleHandle module = nullptr;
@@ -169,13 +161,13 @@ class PlaybackTest : public AudioSystemTest {
   std::size_t frames = 0;  // per playback buffer
 };
 
-TEST_F(PlaybackTest, WithNoActiveSourceOneSilentBufferPlaysAnd5000IsPosted) {
+TEST_F(PlaybackTest, WithNoActiveSourceOneSilentBufferPlaysAndPlaybackEndedIsPosted) {
   startEngine();
   openTrack(writeFile("idle.wav", kOutputRate, 2, fixtures::testSignal(5000, 2)));  // bound, never started
   const std::vector<short> played = playToEnd();
   EXPECT_EQ(played, std::vector<short>(bufferFrames() * 2, 0));
   uitest::pumpUntilIdle();
-  EXPECT_EQ(commands.count(5000), 1);
+  EXPECT_EQ(commands.count(ids::command::kPlaybackEnded), 1);
   EXPECT_FALSE(engine.isPlaying());
 }
 
@@ -212,7 +204,7 @@ TEST_P(LevelTest, EachSampleIsScaledByItsSidesVolume) {
     EXPECT_NE(std::find(expected.begin(), expected.end(), -32768), expected.end());
   }
   expectSamples(playToEnd(), expected);
-  EXPECT_EQ(commands.count(5000), 1);
+  EXPECT_EQ(commands.count(ids::command::kPlaybackEnded), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -232,8 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct MixMethod {
   const char* name;
   const char* filter;  // "Filter" in the shared profile; none: linear
-  int largeFilter;
-  int linearOnly;
+  ConverterMethod method;
 };
 void PrintTo(const MixMethod& m, std::ostream* os) { *os << m.name; }
 
@@ -260,13 +251,14 @@ TEST_P(MixTest, FilesOfSeveralRatesMixToTheSumOfTheirConvertedStreams) {
     ASSERT_NE(source, nullptr);
     startTrack(source);
     voices.push_back(
-        Voice{convertedStream(signal, f.channels, f.rate, m.largeFilter, m.linearOnly), f.channels, 255, 255});
+        Voice{convertedStream(signal, f.channels, f.rate, m.method), f.channels, 255, 255});
   }
   expectSamples(playToEnd(), expectedMix(voices, playedFrames(voices, bufferFrames())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, MixTest,
-                         ::testing::Values(MixMethod{"linear", nullptr, 0, 1}, MixMethod{"large", "H", 1, 0}),
+                         ::testing::Values(MixMethod{"linear", nullptr, converter::kLinear},
+                                           MixMethod{"large", "H", converter::kLarge}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A stereo stream as one track at volume 255 plays it.
@@ -372,10 +364,10 @@ TEST_F(PlaybackTest, PauseTwiceResumesAndPausedBuffersAreSilent) {
   ASSERT_TRUE(uitest::pumpUntil([&] { return engine.isPaused(); }, 20000));
   // Give the mixer time to fill the buffer that finished with the pause.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(commands.count(5000), 0);
+  EXPECT_EQ(commands.count(ids::command::kPlaybackEnded), 0);
   engine.togglePause();
   EXPECT_FALSE(engine.isPaused());
-  ASSERT_TRUE(uitest::pumpUntil([&] { return commands.count(5000) > 0; }, 60000));
+  ASSERT_TRUE(uitest::pumpUntil([&] { return commands.count(ids::command::kPlaybackEnded) > 0; }, 60000));
   const std::vector<short> played = capturedSamples();
   std::vector<std::size_t> silent;
   ASSERT_TRUE(silentBuffers(played, fullVolume(signal), bufferFrames(), false, silent));
@@ -404,35 +396,15 @@ TEST_F(PlaybackTest, ALoopingTrackPlaysOnWithoutAGap) {
   for (std::size_t i = 0; i < looped; ++i) ASSERT_EQ(played[i], once[i % once.size()]) << "frame " << i / 2;
   EXPECT_TRUE(std::all_of(played.begin() + static_cast<long>(looped), played.end(), [](short s) { return s == 0; }));
   EXPECT_LT(played.size() - looped, 2 * bufferFrames() * 2);
-  EXPECT_EQ(commands.count(5000), 1);
+  EXPECT_EQ(commands.count(ids::command::kPlaybackEnded), 1);
 }
 
-}  // namespace
-
-namespace {
-
-// TMPDIR names `folder` while it lives: the recording target is made there.
-class ScopedTmpDir {
- public:
-  explicit ScopedTmpDir(const std::string& folder) {
-    if (const char* previous = std::getenv("TMPDIR")) previous_ = previous, hadOne_ = true;
-    setenv("TMPDIR", folder.c_str(), 1);
-  }
-  ~ScopedTmpDir() {
-    if (hadOne_) setenv("TMPDIR", previous_.c_str(), 1);
-    else unsetenv("TMPDIR");
-  }
-
- private:
-  std::string previous_;
-  bool hadOne_ = false;
-};
-
 // Multitrack recording: the tracks play while the card records. Their end
-// stops the mixing but not the device, and posts no 5000; stopping the
-// recording stops the playback with it, again without 5000.
-TEST_F(PlaybackTest, TracksPlayingAlongARecordingEndWithoutCommand5000) {
-  const ScopedTmpDir tmpDir(dir.dir());
+// stops the mixing but not the device, and posts no playback-ended;
+// stopping the recording stops the playback with it, again without it.
+TEST_F(PlaybackTest, TracksPlayingAlongARecordingEndWithoutPlaybackEnded) {
+  // The recording target is made in the test's folder.
+  const testsupport::ScopedEnvironment tmpDir("TMPDIR", dir.path());
   useVirtualCard({{"PACING", "fast"}, {"CAPTURE", capture}, {"TONE", "440"}});
   ASSERT_EQ(engine.init(&profileFile.profile()), 0);
   engine.setNotifyWindow(&commands.window);
@@ -443,7 +415,7 @@ TEST_F(PlaybackTest, TracksPlayingAlongARecordingEndWithoutCommand5000) {
   ASSERT_NE(source, nullptr);
   startTrack(source);
   AudioFile target(module);
-  ASSERT_EQ(engine.startRecording(RecordingFormat(2, 44100, 16, 9), &target), 0);
+  ASSERT_EQ(engine.startRecording(RecordingFormat(2, 44100, 16, MCI_LINE_IN_CONNECTOR), &target), 0);
   engine.startPlayback();
 
   // Far more is recorded than the track lasts.
@@ -453,7 +425,7 @@ TEST_F(PlaybackTest, TracksPlayingAlongARecordingEndWithoutCommand5000) {
   EXPECT_EQ(engine.stopRecording(), 0);
   EXPECT_FALSE(engine.isRecording());
   uitest::pumpUntilIdle();
-  EXPECT_EQ(commands.count(5000), 0);
+  EXPECT_EQ(commands.count(ids::command::kPlaybackEnded), 0);
 
   const std::vector<short> played = capturedSamples();
   ASSERT_GE(played.size(), signal.size());
@@ -489,7 +461,7 @@ TEST_F(PlaybackTest, EveryPlayHearsLossAndRegainOfTheDevice) {
     audio::virtualcard::returnDevice(1);
     ASSERT_TRUE(uitest::pumpUntil([&] { return sharing.count(DeviceInstance::acquiredDeviceId) == gained + 2; }));
     source->toggleLoop();
-    ASSERT_TRUE(uitest::pumpUntil([&] { return commands.count(5000) == play; }, 20000));
+    ASSERT_TRUE(uitest::pumpUntil([&] { return commands.count(ids::command::kPlaybackEnded) == play; }, 20000));
   }
 }
 
@@ -521,7 +493,7 @@ TEST_P(UnderrunTest, ABufferReportedWithAnUnderrunCountsAsPlayed) {
     if (++finished == hit) audio::virtualcard::injectUnderrun(1);
   });
   engine.startPlayback();
-  ASSERT_TRUE(uitest::pumpUntil([&] { return commands.count(5000) > 0; }, 20000));
+  ASSERT_TRUE(uitest::pumpUntil([&] { return commands.count(ids::command::kPlaybackEnded) > 0; }, 20000));
   EXPECT_FALSE(engine.isPlaying());
   {
     NotificationLog sharing(*engine.playDevice());
@@ -530,7 +502,7 @@ TEST_P(UnderrunTest, ABufferReportedWithAnUnderrunCountsAsPlayed) {
     EXPECT_EQ(sharing.count(DeviceInstance::passedDeviceId), 0) << "the device was released at the end";
   }
   expectSamples(capturedSamples(), expectedMix(voices, frames));
-  EXPECT_EQ(commands.count(5000), 1);
+  EXPECT_EQ(commands.count(ids::command::kPlaybackEnded), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnderrunTest,

@@ -6,6 +6,7 @@
 #include "engine_audio_support.h"
 
 #include "platform/ui/TestSeam.h"
+#include "resources/ResourceIds.h"
 
 #include <cstring>
 #include <ostream>
@@ -242,13 +243,13 @@ TEST_F(AudioMixTest, FailedPlaybackSetUpFailsThePlayRequest) {
   EXPECT_EQ(engine.startPlayback(), static_cast<std::int32_t>(MCIERR_OUT_OF_RANGE));
   EXPECT_FALSE(engine.isPlaying());
   uitest::pumpUntilIdle();
-  EXPECT_EQ(commands.count(5000), 0);
+  EXPECT_EQ(commands.count(ids::command::kPlaybackEnded), 0);
 
   store("BufferSize", 4096L);
   engine.reset();
   engine.stopPlayback(0, 0);  // as Play does
   EXPECT_EQ(engine.startPlayback(), 0);
-  EXPECT_TRUE(uitest::pumpUntil([&] { return commands.count(5000) == 1; }));
+  EXPECT_TRUE(uitest::pumpUntil([&] { return commands.count(ids::command::kPlaybackEnded) == 1; }));
 }
 
 TEST_F(AudioMixTest, DeletingWithoutShutdownClosesTheDevices) {

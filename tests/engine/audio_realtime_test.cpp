@@ -11,6 +11,8 @@
 
 #include "platform/os/Module.h"
 #include "platform/ui/TestSeam.h"
+#include "resources/ResourceIds.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -92,7 +94,7 @@ class RealtimeTest : public AudioSystemTest {
     AudioSystemTest::TearDown();
   }
 
-  fixtures::TempDir dir;
+  testsupport::TempFolder dir;
   TempProfile profile;
   os::ModuleHandle module = nullptr;
   CommandLog commands;
@@ -140,7 +142,7 @@ TEST_F(RealtimeTest, AudioAndMixerThreadsAllocateNothingOncePlaying) {
   EXPECT_EQ(counted.load(), 0) << "allocations on the audio and mixer threads while playing";
 
   source->toggleLoop();
-  EXPECT_TRUE(uitest::pumpUntil([&] { return commands.count(5000) == 1; }, 20000));
+  EXPECT_TRUE(uitest::pumpUntil([&] { return commands.count(ids::command::kPlaybackEnded) == 1; }, 20000));
 }
 
 }  // namespace

@@ -5,12 +5,15 @@
 #include "engine/AudioFile.h"
 #include "engine/AudioMix.h"
 #include "engine_audio_support.h"
-#include "scratch_folder.h"
+#include "tests/support/Environment.h"
+#include "tests/support/TempFolder.h"
 
+#include "platform/audio/Mci.h"
 #include "platform/audio/VirtualCard.h"
 #include "platform/os/Files.h"
 #include "platform/os/Module.h"
 #include "platform/ui/TestSeam.h"
+#include "resources/ResourceIds.h"
 #include "tests/platform/mmio/AudioFixtures.h"
 
 #include <sndfile.h>
@@ -79,17 +82,12 @@ class RecordingTest : public AudioSystemTest {
   void SetUp() override {
     AudioSystemTest::SetUp();
     ASSERT_TRUE(filter.loaded);
-    if (const char* previous = std::getenv("TMPDIR")) previousTmpDir = previous;
-    setenv("TMPDIR", folder.path().c_str(), 1);
+    tmpDir.set(folder.path());
     input = fixtures::testSignal(inputFrames, 2);
   }
   void TearDown() override {
     engine.shutdown();
     os::setFreeBytesOverride({});
-    if (previousTmpDir)
-      setenv("TMPDIR", previousTmpDir->c_str(), 1);
-    else
-      unsetenv("TMPDIR");
     AudioSystemTest::TearDown();
   }
 
@@ -113,8 +111,8 @@ class RecordingTest : public AudioSystemTest {
   }
 
   static constexpr std::size_t inputFrames = 6000;
-  ScratchFolder folder;
-  std::optional<std::string> previousTmpDir;
+  testsupport::ScratchFolder folder;
+  testsupport::ScopedEnvironment tmpDir{"TMPDIR"};
   DefaultFilter filter;
   AudioFile target{filter.handle};
   AudioFile second{filter.handle};
@@ -151,7 +149,7 @@ TEST_P(RecordingKnownInputTest, RecordsTheInputSampleForSample) {
   const audio::virtualcard::DeviceSettings settings = audio::virtualcard::deviceSettings(1);
   EXPECT_EQ(settings.connectorType, static_cast<std::uint32_t>(format.connectorType()));
   EXPECT_EQ(settings.gain, 75u);
-  EXPECT_TRUE(settings.item2On);
+  EXPECT_TRUE(settings.recordingItemOn);
 
   // While it records, the file already reads as a WAV file of that format.
   {
@@ -190,11 +188,12 @@ TEST_P(RecordingKnownInputTest, RecordsTheInputSampleForSample) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RecordingKnownInputTest,
-    ::testing::Values(KnownInputCase{"Stereo16Bit44100Line", RecordingFormat(2, 44100, 16, 9), false},
-                      KnownInputCase{"Mono8Bit8000Microphone", RecordingFormat(1, 8000, 8, 8), false},
-                      KnownInputCase{"Mono16Bit22050", RecordingFormat(1, 22050, 16, 9), false},
-                      KnownInputCase{"Stereo8Bit11025", RecordingFormat(2, 11025, 8, 9), false},
-                      KnownInputCase{"BufferWithStreamError", RecordingFormat(2, 44100, 16, 9), true}),
+    ::testing::Values(
+        KnownInputCase{"Stereo16Bit44100Line", RecordingFormat(2, 44100, 16, MCI_LINE_IN_CONNECTOR), false},
+        KnownInputCase{"Mono8Bit8000Microphone", RecordingFormat(1, 8000, 8, MCI_MICROPHONE_CONNECTOR), false},
+        KnownInputCase{"Mono16Bit22050", RecordingFormat(1, 22050, 16, MCI_LINE_IN_CONNECTOR), false},
+        KnownInputCase{"Stereo8Bit11025", RecordingFormat(2, 11025, 8, MCI_LINE_IN_CONNECTOR), false},
+        KnownInputCase{"BufferWithStreamError", RecordingFormat(2, 44100, 16, MCI_LINE_IN_CONNECTOR), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct LowSpaceCase {
@@ -206,7 +205,7 @@ void PrintTo(const LowSpaceCase& c, std::ostream* os) { *os << c.name; }
 
 class RecordingLowSpaceTest : public RecordingTest, public ::testing::WithParamInterface<LowSpaceCase> {};
 
-TEST_P(RecordingLowSpaceTest, Posts5001AfterEveryBufferWhileBelow10MiB) {
+TEST_P(RecordingLowSpaceTest, PostsDriveSpaceLowAfterEveryBufferWhileBelow10MiB) {
   const LowSpaceCase& c = GetParam();
   std::mutex m;
   std::vector<std::string> asked;
@@ -219,7 +218,7 @@ TEST_P(RecordingLowSpaceTest, Posts5001AfterEveryBufferWhileBelow10MiB) {
     return c.freeBytes;
   });
   startEngine(44100);
-  ASSERT_EQ(engine.startRecording(RecordingFormat(2, 44100, 16, 9), &target), 0);
+  ASSERT_EQ(engine.startRecording(RecordingFormat(2, 44100, 16, MCI_LINE_IN_CONNECTOR), &target), 0);
   const std::int64_t bufferBytes = recordDevice().bufferSize();
   // More buffers than the ring holds: every buffer goes round.
   ASSERT_TRUE(recordAtLeast(target.fileName(), 3 * recordDevice().bufferCount() * bufferBytes));
@@ -227,8 +226,8 @@ TEST_P(RecordingLowSpaceTest, Posts5001AfterEveryBufferWhileBelow10MiB) {
   uitest::pumpUntilIdle();
 
   const auto buffers = static_cast<int>(target.length() / bufferBytes);
-  EXPECT_EQ(log.count(5001), c.warns ? buffers : 0);
-  EXPECT_EQ(log.count(5000), 0);
+  EXPECT_EQ(log.count(ids::command::kDriveSpaceLow), c.warns ? buffers : 0);
+  EXPECT_EQ(log.count(ids::command::kPlaybackEnded), 0);
   std::lock_guard lk(m);
   EXPECT_EQ(asked, std::vector<std::string>{target.fileName()});
 }
@@ -242,7 +241,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecordingLowSpaceTest,
 
 TEST_F(RecordingTest, EachStartReopensTheDeviceInItsFormat) {
   startEngine(8000);
-  const RecordingFormat formats[] = {RecordingFormat(1, 8000, 8, 8), RecordingFormat(2, 44100, 16, 9)};
+  const RecordingFormat formats[] = {RecordingFormat(1, 8000, 8, MCI_MICROPHONE_CONNECTOR),
+                                     RecordingFormat(2, 44100, 16, MCI_LINE_IN_CONNECTOR)};
   AudioFile* targets[] = {&target, &second};
   std::int32_t firstBufferSize = -1;
   for (int i = 0; i < 2; i++) {
@@ -292,23 +292,23 @@ TEST_F(RecordingTest, SecondStartEndsTheFirstRecordingAndKeepsItsFile) {
   EXPECT_EQ(next, expectedRecording(input, 2, 16, next.size()));
 }
 
-TEST_F(RecordingTest, StopEndsPlaybackAlongWithoutCommand5000) {
+TEST_F(RecordingTest, StopEndsPlaybackAlongWithoutPlaybackEnded) {
   startEngine(44100);
   engine.reset();  // counts as playing until the next stop
   engine.setNotifyWindow(&log.window);
   ASSERT_TRUE(engine.isPlaying());
-  ASSERT_EQ(engine.startRecording(RecordingFormat(2, 44100, 16, 9), &target), 0);
+  ASSERT_EQ(engine.startRecording(RecordingFormat(2, 44100, 16, MCI_LINE_IN_CONNECTOR), &target), 0);
   ASSERT_TRUE(recordAtLeast(target.fileName(), 16384));
   EXPECT_EQ(engine.stopRecording(), 0);
   EXPECT_FALSE(engine.isPlaying());
   EXPECT_FALSE(engine.isPaused());
   EXPECT_FALSE(engine.isRecording());
   uitest::pumpUntilIdle();
-  EXPECT_EQ(log.count(5000), 0);
+  EXPECT_EQ(log.count(ids::command::kPlaybackEnded), 0);
 
   // Playback that ends by itself does tell the window.
   engine.stopPlayback(true, true);
-  EXPECT_TRUE(uitest::pumpUntil([&] { return log.count(5000) == 1; }));
+  EXPECT_TRUE(uitest::pumpUntil([&] { return log.count(ids::command::kPlaybackEnded) == 1; }));
 }
 
 struct FailureCase {
@@ -326,14 +326,14 @@ TEST_P(RecordingFailureTest, FailingStartReturnsMinus1AndRecordsNothing) {
   const FailureCase& c = GetParam();
   os::setFreeBytesOverride([](const std::string&) { return std::int64_t{MiB}; });
   startEngine(44100);
-  if (c.folderMissing) setenv("TMPDIR", (folder / "missing").c_str(), 1);
+  if (c.folderMissing) tmpDir.set(folder / "missing");
   AudioFile* file = c.withTarget ? &target : nullptr;
 
   EXPECT_EQ(engine.startRecording(c.format, file), -1);
   EXPECT_EQ(engine.recordTarget(), file);
   EXPECT_FALSE(engine.isRecording());
   uitest::pumpUntil([] { return false; }, 50);
-  EXPECT_EQ(log.count(5001), 0);
+  EXPECT_EQ(log.count(ids::command::kDriveSpaceLow), 0);
   EXPECT_EQ(os::fileSize(folder / "1.tmp"), c.fileBytes);
   if (c.fileBytes < 0) {
     EXPECT_FALSE(recordDevice().isReady());  // the device was left alone
@@ -342,12 +342,13 @@ TEST_P(RecordingFailureTest, FailingStartReturnsMinus1AndRecordsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RecordingFailureTest,
-    ::testing::Values(FailureCase{"NoTarget", false, false, RecordingFormat(2, 44100, 16, 9), -1},
-                      FailureCase{"FileCannotBeCreated", true, true, RecordingFormat(2, 44100, 16, 9), -1},
-                      // The filter takes the format, the card refuses it: the
-                      // file keeps its header and no sample.
-                      FailureCase{"DeviceRefusesFormat", true, false, RecordingFormat(1, 500, 16, 9),
-                                  wavHeaderBytes}),
+    ::testing::Values(
+        FailureCase{"NoTarget", false, false, RecordingFormat(2, 44100, 16, MCI_LINE_IN_CONNECTOR), -1},
+        FailureCase{"FileCannotBeCreated", true, true, RecordingFormat(2, 44100, 16, MCI_LINE_IN_CONNECTOR), -1},
+        // The filter takes the format, the card refuses it: the file keeps
+        // its header and no sample.
+        FailureCase{"DeviceRefusesFormat", true, false, RecordingFormat(1, 500, 16, MCI_LINE_IN_CONNECTOR),
+                    wavHeaderBytes}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

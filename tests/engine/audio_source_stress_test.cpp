@@ -6,6 +6,7 @@
 #include "engine/StreamTable.h"
 #include "platform/os/CriticalSection.h"
 #include "tests/engine/source_fixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ bool ringConsistent(const AudioSource& source) {
 
 TEST(AudioSourceStressTest, WindowThreadChangesWhileMixerAndReadAheadRun) {
   AudioSource::setOutputRate(44100);
-  ScratchFolder folder;
+  testsupport::ScratchFolder folder;
   TestFilter filter{folder, ENGINE_TF_WAVSND, "wavsnd.fil"};
   syntheticFile(folder, "copied.wav", 44100, 1, 300000);
   syntheticFile(folder, "converted.wav", 22050, 2, 300000);
@@ -36,7 +37,7 @@ TEST(AudioSourceStressTest, WindowThreadChangesWhileMixerAndReadAheadRun) {
   AudioFile* files[] = {table->fileAt(table->openFile("copied.wav", filter.handle, 1)),
                         table->fileAt(table->openFile("converted.wav", filter.handle, 1)),
                         table->fileAt(table->openFile("down.wav", filter.handle, 1))};
-  for (AudioFile* file : files) table->control(1, file);
+  for (AudioFile* file : files) table->control(TransportCode::Play, file);
 
   std::atomic<bool> done{false};
   std::atomic<int> faults{0};
@@ -82,12 +83,12 @@ TEST(AudioSourceStressTest, WindowThreadChangesWhileMixerAndReadAheadRun) {
       case 0:
         if (source) source->seek(static_cast<std::uint32_t>(random() % 320000));
         break;
-      case 1: table->control(1, file); break;
-      case 2: table->control(3, file); break;
-      case 3: table->control(5, file); break;
+      case 1: table->control(TransportCode::Play, file); break;
+      case 2: table->control(TransportCode::Rewind, file); break;
+      case 3: table->control(TransportCode::LoopToggle, file); break;
       case 4:  // rebind: the table resets the source, then binds a free one
         table->releaseSourceFor(file);
-        table->control(1, file);
+        table->control(TransportCode::Play, file);
         break;
       case 5:
         if (source) source->setPlayLimit(random() % 2 ? AudioSource::kNoLimit : random() % 300000);
@@ -99,7 +100,7 @@ TEST(AudioSourceStressTest, WindowThreadChangesWhileMixerAndReadAheadRun) {
           source->setMuted(static_cast<int>(random() % 2));
         }
         break;
-      case 7: table->control(static_cast<int>(random() % 3), file); break;
+      case 7: table->control(static_cast<TransportCode>(random() % 3), file); break;
       case 8:
         if (source) source->syncIndex();
         break;

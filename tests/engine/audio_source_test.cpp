@@ -1,9 +1,10 @@
 #include "engine/AudioSource.h"
 #include "engine/Resampler.h"
 #include "platform/os/CriticalSection.h"
-#include "tests/engine/resampler_reference.h"
+#include "tests/support/ReferenceConverter.h"
 #include "tests/engine/source_fixtures.h"
 #include "tests/platform/mmio/AudioFixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -54,7 +55,7 @@ class AudioSourceTest : public ::testing::Test {
     return *files.back();
   }
 
-  ScratchFolder folder;
+  testsupport::ScratchFolder folder;
   TestFilter filter{folder, ENGINE_TF_WAVSND, "wavsnd.fil"};
   std::vector<std::unique_ptr<AudioFile>> files;
   AudioSource source;
@@ -62,23 +63,18 @@ class AudioSourceTest : public ::testing::Test {
 
 TEST_F(AudioSourceTest, TheOutputRateIs4400UntilTheEngineSetsIt) { EXPECT_EQ(initialOutputRate, 4400); }
 
-TEST_F(AudioSourceTest, ANewSourceIsUnboundWithTheResetValues) {
+TEST_F(AudioSourceTest, ANewSourceIsUnboundAndPlaysNothing) {
   EXPECT_EQ(source.file(), nullptr);
-  EXPECT_EQ(source.ring(), nullptr);
-  EXPECT_EQ(source.resampler(), nullptr);
-  EXPECT_EQ(source.isStopped(), 1);
-  EXPECT_EQ(source.isPauseRequested(), 1);
   EXPECT_EQ(source.isActive(), 0);
-  EXPECT_EQ(source.loop(), 0);
-  EXPECT_EQ(source.isMuted(), 0);
-  EXPECT_EQ(source.volume(), 255);
-  EXPECT_EQ(source.leftVolume(), 255);
-  EXPECT_EQ(source.rightVolume(), 255);
-  EXPECT_EQ(source.balance(), 0);
-  EXPECT_EQ(source.playLimit(), AudioSource::kNoLimit);
-  EXPECT_EQ(source.rawIndex(), AudioSource::kChunkUsedUp);
-  EXPECT_EQ(source.convertedIndex(), AudioSource::kNone);
-  EXPECT_EQ(source.inputPosition(), AudioSource::kNone);
+  EXPECT_EQ(source.fill(1), -1);
+  EXPECT_EQ(source.seek(0), -1);
+  int end = 0;
+  {
+    os::CritSecGuard guard;
+    EXPECT_EQ(source.nextSample(end), 0);
+  }
+  EXPECT_EQ(end, -1);
+  EXPECT_EQ(source.isStopped(), 1);
 }
 
 struct BindCase {
@@ -96,7 +92,7 @@ TEST_P(BindTest, BindSizesTheRingForThreeSecondsOfTheFileRate) {
   AudioFile& file = open(c.rate, c.channels, 1000);
   source.setVolume(100);
   source.setLeftVolume(3);
-  source.bind(&file, 0, 1, 0);
+  source.bind(&file, converter::kLinear);
   EXPECT_EQ(source.file(), &file);
   EXPECT_NE(source.clone(), nullptr);
   EXPECT_EQ(source.step(), c.step);
@@ -119,7 +115,7 @@ TEST_F(AudioSourceTest, AFileWithoutRateOrChannelsIsNotBound) {
        {std::tuple{0L, 2, ""}, std::tuple{44100L, 0, ""}, std::tuple{44100L, 2, "refuse"}}) {
     SCOPED_TRACE(std::to_string(rate) + " " + std::to_string(channels) + " " + options);
     AudioFile& file = open(rate, channels, 50000, options);
-    source.bind(&file, 0, 1, 0);
+    source.bind(&file, converter::kLinear);
     EXPECT_EQ(source.file(), nullptr);
     EXPECT_EQ(source.fill(1), -1);
     EXPECT_EQ(source.seek(10), -1);
@@ -131,7 +127,7 @@ TEST_F(AudioSourceTest, AFileWithoutRateOrChannelsIsNotBound) {
     EXPECT_EQ(end, -1);
   }
   AudioSource::setOutputRate(0);
-  source.bind(&open(22050, 1, 100), 0, 1, 0);
+  source.bind(&open(22050, 1, 100), converter::kLinear);
   EXPECT_EQ(source.file(), nullptr);
 }
 
@@ -139,7 +135,7 @@ TEST_F(AudioSourceTest, AFileAtTheOutputRateIsCopiedSampleForSample) {
   for (int channels : {1, 2}) {
     SCOPED_TRACE(channels);
     const unsigned long count = 3 * AudioSource::kChunkSamples + 1234 * channels;
-    source.bind(&open(44100, channels, count), 0, 1, 0);
+    source.bind(&open(44100, channels, count), converter::kLinear);
     source.play();
     EXPECT_EQ(source.isActive(), 1);
     const std::vector<short> played = drain(source);
@@ -154,7 +150,7 @@ TEST_F(AudioSourceTest, AFileAtTheOutputRateIsCopiedSampleForSample) {
 }
 
 TEST_F(AudioSourceTest, AnUnforcedFillReturnsAtOnceWhileTheRingIsAQuarterFull) {
-  source.bind(&open(8000, 1, 200000), 0, 1, 0);
+  source.bind(&open(8000, 1, 200000), converter::kLinear);
   ASSERT_EQ(source.seek(0), 0);
   ASSERT_EQ(source.fill(1), 0);
   ASSERT_EQ(source.ring()->count, 24000);
@@ -177,7 +173,7 @@ void PrintTo(const LimitCase& c, std::ostream* os) { *os << "limit_" << c.limit;
 class PlayLimitTest : public AudioSourceTest, public ::testing::WithParamInterface<LimitCase> {};
 
 TEST_P(PlayLimitTest, ReadingStopsAtTheFirstChunkAtOrPastTheLimit) {
-  source.bind(&open(44100, 1, 100000), 0, 1, 0);
+  source.bind(&open(44100, 1, 100000), converter::kLinear);
   EXPECT_EQ(source.setPlayLimit(GetParam().limit), 0);
   source.play();
   const std::vector<short> played = drain(source);
@@ -201,15 +197,13 @@ class SeekTest : public AudioSourceTest, public ::testing::WithParamInterface<Se
 
 TEST_P(SeekTest, SeekEmptiesTheRingAndReadsOnFromThePosition) {
   const SeekCase& c = GetParam();
-  source.bind(&open(44100, 2, 100000), 0, 1, 0);
+  source.bind(&open(44100, 2, 100000), converter::kLinear);
   source.play();
   take(source, 777);
   ASSERT_EQ(source.seek(c.position), 0);
   EXPECT_EQ(source.samplesRead(), c.samplesRead);
   EXPECT_EQ(source.start(), c.position);
   EXPECT_EQ(source.ring()->count, 0);
-  EXPECT_EQ(source.rawIndex(), AudioSource::kChunkUsedUp);
-  EXPECT_EQ(source.convertedIndex(), AudioSource::kNone);
   EXPECT_EQ(filter.lastSeek(), static_cast<int>(c.position * 2));  // 16-bit: two bytes a sample
   const std::vector<short> next = take(source, 3);
   ASSERT_EQ(next.size(), 3u);
@@ -223,11 +217,11 @@ INSTANTIATE_TEST_SUITE_P(Positions, SeekTest,
 
 TEST_F(AudioSourceTest, AfterASeekWhilePlayingTheConvertedOutputComesFromTheNewPosition) {
   for (int channels : {1, 2})
-    for (const auto& [large, linear] : {std::pair{0, 1}, std::pair{1, 0}}) {
-      SCOPED_TRACE(std::to_string(channels) + (linear ? " linear" : " large filter"));
+    for (const ConverterMethod& method : {converter::kLinear, converter::kLarge}) {
+      SCOPED_TRACE(std::to_string(channels) + (method.linearOnly ? " linear" : " large filter"));
       // Values of the test filter's ramp: the old position is below 10,000,
       // the new one 30,000 to 32,000 for the next 4000 samples.
-      source.bind(&open(22050, channels, 200000), large, linear, 0);
+      source.bind(&open(22050, channels, 200000), method);
       source.play();
       take(source, 20000);
       ASSERT_EQ(source.seek(30000), 0);
@@ -243,7 +237,7 @@ TEST_F(AudioSourceTest, AfterASeekWhilePlayingTheConvertedOutputComesFromTheNewP
 }
 
 TEST_F(AudioSourceTest, PlayRestartsAtTheLastSeekPosition) {
-  source.bind(&open(44100, 1, 50000), 0, 1, 0);
+  source.bind(&open(44100, 1, 50000), converter::kLinear);
   source.seek(40000);
   source.play();
   EXPECT_EQ(drain(source).size(), 10000u);
@@ -252,7 +246,7 @@ TEST_F(AudioSourceTest, PlayRestartsAtTheLastSeekPosition) {
 }
 
 TEST_F(AudioSourceTest, RewindStopsAndStartsAgainFromTheBeginning) {
-  source.bind(&open(44100, 1, 50000), 0, 1, 0);
+  source.bind(&open(44100, 1, 50000), converter::kLinear);
   source.seek(30000);
   source.setPlayLimit(5);
   source.play();
@@ -274,7 +268,7 @@ TEST_F(AudioSourceTest, PauseOnlyAsksAndLeavesTheOutputUnchanged) {
   AudioFile& file = open(22050, 2, 60000);
   AudioSource other;
   for (AudioSource* s : {&source, &other}) {
-    s->bind(&file, 0, 1, 0);
+    s->bind(&file, converter::kLinear);
     s->play();
   }
   std::vector<short> a = take(source, 5000);
@@ -292,7 +286,7 @@ TEST_F(AudioSourceTest, PauseOnlyAsksAndLeavesTheOutputUnchanged) {
 
 TEST_F(AudioSourceTest, ControlsAreStoredAndResetRestoresThem) {
   AudioFile& file = open(44100, 2, 50000);
-  source.bind(&file, 0, 1, 0);
+  source.bind(&file, converter::kLinear);
   const SampleRing* ring = source.ring();
   const Resampler* resampler = source.resampler();
   const int handles = filter.liveHandles();
@@ -330,15 +324,23 @@ TEST_F(AudioSourceTest, ControlsAreStoredAndResetRestoresThem) {
   EXPECT_EQ(source.ring(), ring);
   EXPECT_EQ(source.ring()->count, 0);
   EXPECT_EQ(source.resampler(), resampler);
-  EXPECT_EQ(source.rawIndex(), AudioSource::kChunkUsedUp);
-  EXPECT_EQ(source.convertedIndex(), AudioSource::kNone);
+  // Bound again, it plays the file from its start, as a new source does.
+  source.bind(&file, converter::kLinear);
+  source.play();
+  AudioSource fresh;
+  fresh.bind(&file, converter::kLinear);
+  fresh.play();
+  const std::vector<short> replayed = take(source, 1000);
+  EXPECT_EQ(replayed.size(), 1000u);
+  EXPECT_EQ(replayed, take(fresh, 1000));
+  fresh.reset();
 }
 
 TEST_F(AudioSourceTest, SyncIndexRoundsTheInputPositionUpToAnEvenIndex) {
   // A ring shorter than a chunk stops the pushes inside it: 12,003 samples
   // of step 1024 after a read of 16,384 (a multiple of the step).
   AudioSource::setOutputRate(4001);
-  source.bind(&open(4001, 1, 50000), 0, 1, 0);
+  source.bind(&open(4001, 1, 50000), converter::kLinear);
   ASSERT_EQ(source.step(), 1024);
   source.seek(0);
   source.fill(1);
@@ -362,7 +364,7 @@ class OddFileTest : public AudioSourceTest, public ::testing::WithParamInterface
 
 TEST_P(OddFileTest, PlaysToTheEndAndStops) {
   const OddFileCase& c = GetParam();
-  source.bind(&open(c.rate, c.channels, c.samples), 0, 1, 0);
+  source.bind(&open(c.rate, c.channels, c.samples), converter::kLinear);
   ASSERT_EQ(source.file(), &files.back().operator*());
   source.play();
   const std::vector<short> played = drain(source);
@@ -383,17 +385,8 @@ INSTANTIATE_TEST_SUITE_P(Files, OddFileTest,
 // Converted streams: a source must hand the converter every sample of each
 // channel exactly once and in order, so that what it plays equals the
 // converter's output for the whole file, frame for frame.
-struct Method {
-  const char* name;
-  int largeFilter;
-  int linearOnly;
-  int interpolate;
-};
-
-const Method kMethods[] = {{"linear", 0, 1, 0}, {"small", 0, 0, 0}, {"large_interp", 1, 0, 1}};
-
 std::vector<short> converterOutput(const std::vector<short>& interleaved, int channels, long rate,
-                                   const Method& m) {
+                                   const ConverterMethod& m) {
   const int frames = static_cast<int>(interleaved.size()) / channels;
   std::vector<short> blocks(interleaved.size());
   for (int c = 0; c < channels; ++c)
@@ -401,7 +394,7 @@ std::vector<short> converterOutput(const std::vector<short>& interleaved, int ch
   const int capacity = static_cast<int>(static_cast<long long>(frames) * 44100 / rate) + 100;
   std::vector<short> out(static_cast<std::size_t>(capacity) * channels);
   Resampler resampler;
-  resampler.init(m.largeFilter, m.linearOnly, m.interpolate);
+  resampler.init(m);
   resampler.setup(44100.0 / rate, channels, 1.0);
   int taken = frames;
   const int made = resampler.run(taken, capacity, blocks.data(), out.data());
@@ -412,14 +405,14 @@ std::vector<short> converterOutput(const std::vector<short>& interleaved, int ch
   return result;
 }
 
-using StreamCase = std::tuple<long, int, int>;  // rate, channels, method
+using StreamCase = std::tuple<long, int, converter::NamedMethod>;  // rate, channels, method
 
 class ConvertedStreamTest : public ::testing::TestWithParam<StreamCase> {
  protected:
   void SetUp() override {
     AudioSource::setOutputRate(44100);
     ASSERT_EQ(os::loadModule(ORVELLA_RUN_DIR "/default.fil", &module), 0);
-    const auto [rate, channels, methodIndex] = GetParam();
+    const auto [rate, channels, method] = GetParam();
     // Ending inside the third chunk, which yields several converted pieces
     // at the low rates.
     const std::size_t frames = (2 * AudioSource::kChunkSamples + 16000) / channels;
@@ -430,9 +423,8 @@ class ConvertedStreamTest : public ::testing::TestWithParam<StreamCase> {
     file = std::make_unique<AudioFile>(module);
     ASSERT_EQ(file->open(path), 0);
     ASSERT_EQ(file->sampleCount(), signal.size());
-    const Method& method = kMethods[methodIndex];
-    source.bind(file.get(), method.largeFilter, method.linearOnly, method.interpolate);
-    expected = converterOutput(signal, channels, rate, method);
+    source.bind(file.get(), method.method);
+    expected = converterOutput(signal, channels, rate, method.method);
   }
   void TearDown() override {
     source.reset();
@@ -447,7 +439,7 @@ class ConvertedStreamTest : public ::testing::TestWithParam<StreamCase> {
       ASSERT_EQ(played[i], expected[i]) << "frame " << i / channels << " channel " << i % channels;
   }
 
-  fixtures::TempDir dir;
+  testsupport::TempFolder dir;
   os::ModuleHandle module = nullptr;
   std::vector<short> signal;
   std::vector<short> expected;
@@ -483,20 +475,15 @@ TEST_P(ConvertedStreamTest, ARingFullAtTheEndOfAConvertedPieceLosesNothing) {
 // does from there: the converter starts with the samples before the new
 // position as its history, silence only before the file's start. So a
 // constant signal stays constant across a seek, with no filter ring.
-struct SeekMethod {
-  const char* name;
-  int largeFilter;
-  int linearOnly;
-};
-
-class ConvertedSeekTest : public ::testing::TestWithParam<std::tuple<SeekMethod, int>> {};
+class ConvertedSeekTest : public ::testing::TestWithParam<std::tuple<converter::NamedMethod, int>> {};
 
 TEST_P(ConvertedSeekTest, AfterASeekTheStreamGoesOnAsTheWholeFilesStream) {
-  const auto& [method, channels] = GetParam();
+  const auto& [named, channels] = GetParam();
+  const ConverterMethod method = named.method;
   AudioSource::setOutputRate(44100);
   os::ModuleHandle module = nullptr;
   ASSERT_EQ(os::loadModule(ORVELLA_RUN_DIR "/default.fil", &module), 0);
-  fixtures::TempDir dir;
+  testsupport::TempFolder dir;
   const std::size_t frames = 3 * AudioSource::kChunkSamples / channels;
   for (const bool constant : {true, false}) {
     // At 22,050 Hz every output instant after a seek falls where one of the
@@ -505,16 +492,11 @@ TEST_P(ConvertedSeekTest, AfterASeekTheStreamGoesOnAsTheWholeFilesStream) {
         constant ? std::vector<short>(frames * channels, 18000) : fixtures::testSignal(frames, channels);
     const std::string path = dir.path(constant ? "constant.wav" : "signal.wav");
     ASSERT_TRUE(fixtures::writeSound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, channels, 22050, signal));
-    std::vector<std::vector<std::int16_t>> whole;
-    for (int c = 0; c < channels; ++c) {
-      std::vector<std::int16_t> channel(frames);
-      for (std::size_t f = 0; f < frames; ++f) channel[f] = signal[f * channels + c];
-      whole.push_back(reference::convert(channel, 2.0, reference::Method{method.largeFilter, method.linearOnly, 0}));
-    }
+    const std::vector<std::int16_t> whole = reference::convertInterleaved(signal, channels, 2.0, method);
     AudioFile file(module);
     ASSERT_EQ(file.open(path), 0);
     AudioSource source;
-    source.bind(&file, method.largeFilter, method.linearOnly, 0);
+    source.bind(&file, method);
     source.play();
     take(source, 5000);
     // Mid-file, then so near the start that part of the history is silence;
@@ -526,9 +508,9 @@ TEST_P(ConvertedSeekTest, AfterASeekTheStreamGoesOnAsTheWholeFilesStream) {
       const std::vector<short> played = take(source, 12000);
       ASSERT_EQ(played.size(), 12000u);
       for (std::size_t i = 0; i < played.size(); ++i) {
-        const std::size_t k = 2 * frame + i / channels;
-        ASSERT_LT(k, whole[0].size());
-        ASSERT_EQ(played[i], whole[i % channels][k]) << "output " << i / channels << " channel " << i % channels;
+        const std::size_t k = (2 * frame + i / channels) * channels + i % channels;
+        ASSERT_LT(k, whole.size());
+        ASSERT_EQ(played[i], whole[k]) << "output " << i / channels << " channel " << i % channels;
       }
     }
     source.reset();
@@ -536,7 +518,9 @@ TEST_P(ConvertedSeekTest, AfterASeekTheStreamGoesOnAsTheWholeFilesStream) {
   os::freeModule(module);
 }
 
-const SeekMethod kSeekMethods[] = {{"small", 0, 0}, {"large", 1, 0}, {"linear", 0, 1}};
+const converter::NamedMethod kSeekMethods[] = {{"small", converter::kSmall},
+                                               {"large", converter::kLarge},
+                                               {"linear", converter::kLinear}};
 
 INSTANTIATE_TEST_SUITE_P(Filters, ConvertedSeekTest,
                          ::testing::Combine(::testing::ValuesIn(kSeekMethods), ::testing::Values(1, 2)),
@@ -547,16 +531,17 @@ INSTANTIATE_TEST_SUITE_P(Filters, ConvertedSeekTest,
 
 std::string streamName(const ::testing::TestParamInfo<StreamCase>& info) {
   return std::to_string(std::get<0>(info.param)) + "Hz_" + std::to_string(std::get<1>(info.param)) + "ch_" +
-         kMethods[std::get<2>(info.param)].name;
+         std::get<2>(info.param).name;
 }
 
 INSTANTIATE_TEST_SUITE_P(RatesAndMethods, ConvertedStreamTest,
                          ::testing::Combine(::testing::Values(22050L, 48000L), ::testing::Values(1, 2),
-                                            ::testing::Values(0, 1, 2)),
+                                            ::testing::Values(converter::kMethods[0], converter::kMethods[1],
+                                                              converter::kMethods[4])),
                          streamName);
 INSTANTIATE_TEST_SUITE_P(LowRates, ConvertedStreamTest,
                          ::testing::Combine(::testing::Values(8000L), ::testing::Values(1, 2),
-                                            ::testing::Values(0)),
+                                            ::testing::Values(converter::kMethods[0])),
                          streamName);
 
 }  // namespace

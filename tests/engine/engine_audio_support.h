@@ -9,6 +9,7 @@
 #include "platform/base/IObjectWindow.h"
 #include "platform/base/IObserver.h"
 #include "platform/base/IProfile.h"
+#include "tests/support/VirtualCard.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +24,8 @@
 
 namespace enginetest {
 
-// The virtual card with these ORVELLA_AUDIO_* options (name without the
-// prefix, e.g. {"DEVICES", "3"}); every other option is cleared and the audio
-// system starts afresh.
-void useVirtualCard(const std::vector<std::pair<std::string, std::string>>& options = {});
-// The ALSA back end with ALSA's "null" device as the first device.
-void useAlsaNullDevice();
+using testsupport::useAlsaNullDevice;
+using testsupport::useVirtualCard;
 
 // Every test starts and ends with the audio system reset and no options.
 class AudioSystemTest : public ::testing::Test {

@@ -1,7 +1,7 @@
 #include "engine/FilterManager.h"
 #include "platform/base/IObjectWindow.h"
 #include "platform/base/ModalScript.h"
-#include "tests/engine/scratch_folder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ class FilterManagerTest : public ::testing::Test {
     for (const auto& [module, name] : filters) folder.copyModule(module, name);
   }
 
-  ScratchFolder folder;
+  testsupport::ScratchFolder folder;
   IObjectWindow owner;
   uitest::ModalScript script;
   FilterManager manager;

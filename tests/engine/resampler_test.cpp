@@ -1,6 +1,6 @@
 #include "engine/Resampler.h"
 #include "engine/ResamplerTables.h"
-#include "tests/engine/resampler_reference.h"
+#include "tests/support/ReferenceConverter.h"
 
 #include <gtest/gtest.h>
 
@@ -16,22 +16,11 @@ namespace {
 using Samples = std::vector<std::int16_t>;
 using Channels = std::vector<Samples>;
 
-struct MethodCase {
-  const char* name;
-  reference::Method method;
-};
+using converter::kMethods;
 
-const MethodCase kMethods[] = {
-    {"linear", {0, 1, 0}},
-    {"small", {0, 0, 0}},
-    {"smallInterp", {0, 0, 1}},
-    {"large", {1, 0, 0}},
-    {"largeInterp", {1, 0, 1}},
-};
-
-std::unique_ptr<Resampler> makeResampler(reference::Method m, double factor, int channels) {
+std::unique_ptr<Resampler> makeResampler(const ConverterMethod& m, double factor, int channels) {
   auto r = std::make_unique<Resampler>();
-  r->init(m.largeFilter, m.linearOnly, m.interpolate);
+  r->init(m);
   r->setup(factor, channels, 1.0);
   return r;
 }
@@ -148,7 +137,7 @@ TEST(ResamplerTables, AnchorsAndDifferences) {
 enum class Signal { Noise, FullScale, Silence };
 
 struct ExactCase {
-  MethodCase method;
+  converter::NamedMethod method;
   double rate;  // input rate; the factor is 44,100 / rate
   Signal signal;
 };
@@ -203,7 +192,7 @@ std::vector<ExactCase> exactCases() {
   std::vector<ExactCase> cases;
   // 8,000 to 48,000 Hz are the engine's; the others reach 1/8, 1 and factors
   // whose phases are too many to lay out in advance.
-  for (const MethodCase& m : kMethods)
+  for (const converter::NamedMethod& m : kMethods)
     for (double rate : {8000.0, 11025.0, 22050.0, 32000.0, 44100.0, 48000.0, 96000.0, 352800.0})
       for (Signal s : {Signal::Noise, Signal::FullScale, Signal::Silence})
         if (s != Signal::Silence || rate == 48000.0 || rate == 8000.0) cases.push_back({m, rate, s});
@@ -251,12 +240,12 @@ TEST(Resampler, FullScaleNeverWraps) {
 
 TEST(Resampler, StreamStartsAfterZerosAtTheFirstCall) {
   struct Case {
-    reference::Method method;
+    ConverterMethod method;
     double factor;
     int offset;
   } cases[] = {
-      {{0, 1, 0}, 2.0, 10},   {{0, 1, 0}, 0.5, 10},   {{0, 0, 0}, 2.0, 17},
-      {{1, 0, 1}, 2.0, 43},   {{0, 0, 0}, 0.125, 66}, {{1, 0, 0}, 0.5, 76},
+      {converter::kLinear, 2.0, 10},   {converter::kLinear, 0.5, 10},   {converter::kSmall, 2.0, 17},
+      {converter::kLargeInterpolated, 2.0, 43},   {converter::kSmall, 0.125, 66}, {converter::kLarge, 0.5, 76},
   };
   for (const Case& c : cases) {
     // A stream that begins at full scale: the first outputs are the rise
@@ -281,13 +270,13 @@ TEST(Resampler, FactorTooSmallForTheFilterFails) {
   const Samples x(4096, 1000);
   Samples out(4096);
   struct Case {
-    reference::Method method;
+    ConverterMethod method;
     double factor;
     int result;
   } cases[] = {
-      {{0, 0, 0}, 0.125, 0},  // small table at 1/8: reach 66, fine
-      {{0, 0, 0}, 0.0034, -1},  // 2 x 2068 > 4096
-      {{1, 0, 1}, 0.015, -1},   // 2 x 2210 > 4096
+      {converter::kSmall, 0.125, 0},  // small table at 1/8: reach 66, fine
+      {converter::kSmall, 0.0034, -1},  // 2 x 2068 > 4096
+      {converter::kLargeInterpolated, 0.015, -1},   // 2 x 2210 > 4096
   };
   for (const Case& c : cases) {
     auto r = makeResampler(c.method, c.factor, 1);
@@ -306,11 +295,11 @@ TEST(Resampler, UnusableSetupFailsEveryRun) {
   const Samples x(100, 1);
   Samples out(400);
   Resampler never;
-  never.init(0, 0, 0);
+  never.init(converter::kSmall);
   int inCount = 100;
   EXPECT_EQ(never.run(inCount, 400, x.data(), out.data()), -1);
   for (double factor : {0.0, -1.0, std::nan(""), static_cast<double>(INFINITY), 1e-9}) {
-    for (const MethodCase& m : kMethods) {
+    for (const converter::NamedMethod& m : kMethods) {
       auto r = makeResampler(m.method, factor, 1);
       inCount = 100;
       EXPECT_EQ(r->run(inCount, 400, x.data(), out.data()), -1) << factor;

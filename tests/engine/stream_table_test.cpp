@@ -3,6 +3,7 @@
 #include "platform/os/CriticalSection.h"
 #include "platform/base/IProfile.h"
 #include "tests/engine/source_fixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ class StreamTableTest : public ::testing::Test {
 
   int open(const std::string& name, int withSource = 0) { return table->openFile(name, filter.handle, withSource); }
 
-  ScratchFolder folder;
+  testsupport::ScratchFolder folder;
   TestFilter filter{folder, ENGINE_TF_WAVSND, "wavsnd.fil"};
   StreamTable* table = nullptr;
 };
@@ -86,13 +87,13 @@ TEST_F(StreamTableTest, OpenFileOpensThroughTheModuleAndBindsOnRequest) {
 TEST_F(StreamTableTest, ControlPlayOnAFileWithoutASourceBindsTheFirstFreeOneAndPlaysIt) {
   AudioFile* a = table->fileAt(open("a.wav"));
   AudioFile* b = table->fileAt(open("b.wav", 1));
-  ASSERT_EQ(table->control(1, a), 0);
+  ASSERT_EQ(table->control(TransportCode::Play, a), 0);
   AudioSource* source = table->sourceFor(a);
   ASSERT_EQ(source, table->sources()[1]);
   EXPECT_EQ(source->isActive(), 1);
   EXPECT_GT(source->ring()->count, 0);
   // A second control uses the same source.
-  ASSERT_EQ(table->control(0, a), 0);
+  ASSERT_EQ(table->control(TransportCode::Stop, a), 0);
   EXPECT_EQ(table->sourceFor(a), source);
   EXPECT_EQ(source->isStopped(), 1);
   EXPECT_EQ(table->sourceFor(b), table->sources()[0]);
@@ -103,15 +104,15 @@ TEST_F(StreamTableTest, AFileThatCannotBeBoundEndsAtOnceAndTakesNoSource) {
     SCOPED_TRACE(name);
     AudioFile* file = table->fileAt(open(name));
     EXPECT_EQ(table->allocSource(file), nullptr);
-    EXPECT_EQ(table->control(1, file), 0);
-    EXPECT_EQ(table->control(6, file), -1);
+    EXPECT_EQ(table->control(TransportCode::Play, file), 0);
+    EXPECT_EQ(table->control(TransportCode::Record, file), -1);
     EXPECT_EQ(table->hasSourceFor(file), 0);
   }
   // Every source slot is still free.
   AudioFile* good = table->fileAt(open("b.wav"));
   for (int i = 0; i < StreamTable::kSlots; ++i) ASSERT_EQ(table->allocSource(good), table->sources()[i]);
   EXPECT_EQ(table->allocSource(good), nullptr);
-  EXPECT_EQ(table->control(1, table->fileAt(open("a.wav"))), -1);
+  EXPECT_EQ(table->control(TransportCode::Play, table->fileAt(open("a.wav"))), -1);
 }
 
 TEST_F(StreamTableTest, ReleaseFileFreesTheSourceSlotForTheNextBind) {
@@ -120,7 +121,7 @@ TEST_F(StreamTableTest, ReleaseFileFreesTheSourceSlotForTheNextBind) {
   AudioFile* file = table->fileAt(slot);
   AudioSource* source = table->sourceFor(file);
   ASSERT_EQ(source, table->sources()[0]);
-  table->control(1, file);
+  table->control(TransportCode::Play, file);
   ASSERT_EQ(table->releaseFile(slot), 0);
   EXPECT_EQ(source->file(), nullptr);
   EXPECT_EQ(source->isStopped(), 1);
@@ -150,14 +151,14 @@ TEST_F(StreamTableTest, ReleaseFileReleasesEverySourceOnTheFile) {
 }
 
 struct CodeCase {
-  int code;
+  TransportCode code;
   int result;
   int stopped;  // after play, then the code
   int pauseRequested;
   int loop;
 };
 
-void PrintTo(const CodeCase& c, std::ostream* os) { *os << "code_" << c.code; }
+void PrintTo(const CodeCase& c, std::ostream* os) { *os << "code_" << static_cast<int>(c.code); }
 
 class SourceControlTest : public StreamTableTest, public ::testing::WithParamInterface<CodeCase> {};
 
@@ -165,7 +166,7 @@ TEST_P(SourceControlTest, ATransportCodeActsOnTheSource) {
   const CodeCase& c = GetParam();
   AudioFile* file = table->fileAt(open("b.wav", 1));
   AudioSource* source = table->sourceFor(file);
-  ASSERT_EQ(table->sourceControl(1, source), 0);
+  ASSERT_EQ(table->sourceControl(TransportCode::Play, source), 0);
   {
     int end = 0;
     os::CritSecGuard guard;
@@ -179,20 +180,25 @@ TEST_P(SourceControlTest, ATransportCodeActsOnTheSource) {
   EXPECT_EQ(source->isStopped(), c.stopped);
   EXPECT_EQ(source->isPauseRequested(), c.pauseRequested);
   EXPECT_EQ(source->loop(), c.loop);
-  if (c.code == 3) {
+  if (c.code == TransportCode::Rewind) {
     EXPECT_EQ(source->ring()->count, 0);
     EXPECT_EQ(source->playLimit(), AudioSource::kNoLimit);
-  } else if (c.code != 1) {
+  } else if (c.code != TransportCode::Play) {
     EXPECT_EQ(source->ring()->count, before);
     EXPECT_EQ(source->playLimit(), 5u);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, SourceControlTest,
-                         ::testing::Values(CodeCase{0, 0, 1, 1, 0}, CodeCase{1, 0, 0, 1, 0}, CodeCase{2, 0, 0, 1, 0},
-                                           CodeCase{3, 0, 1, 1, 0}, CodeCase{4, 0, 0, 1, 0}, CodeCase{5, 0, 0, 1, 1},
-                                           CodeCase{6, -1, 0, 1, 0}, CodeCase{7, -1, 0, 1, 0},
-                                           CodeCase{-1, -1, 0, 1, 0}));
+                         ::testing::Values(CodeCase{TransportCode::Stop, 0, 1, 1, 0},
+                                           CodeCase{TransportCode::Play, 0, 0, 1, 0},
+                                           CodeCase{TransportCode::Pause, 0, 0, 1, 0},
+                                           CodeCase{TransportCode::Rewind, 0, 1, 1, 0},
+                                           CodeCase{TransportCode::FastForward, 0, 0, 1, 0},
+                                           CodeCase{TransportCode::LoopToggle, 0, 0, 1, 1},
+                                           CodeCase{TransportCode::Record, -1, 0, 1, 0},
+                                           CodeCase{TransportCode::Cut, -1, 0, 1, 0},
+                                           CodeCase{static_cast<TransportCode>(-1), -1, 0, 1, 0}));
 
 TEST_F(StreamTableTest, TheOfferedSlotOperations) {
   AudioFile* a = table->fileAt(open("a.wav"));
@@ -206,10 +212,10 @@ TEST_F(StreamTableTest, TheOfferedSlotOperations) {
   EXPECT_EQ(table->isBound(table->sources()[2]), 0);
   EXPECT_EQ(table->fileOf(table->sources()[2]), nullptr);
 
-  table->controlAll(1);
+  table->controlAll(TransportCode::Play);
   EXPECT_EQ(table->sources()[0]->isActive() + table->sources()[1]->isActive(), 2);
   EXPECT_EQ(table->sources()[2]->isStopped(), 1);
-  table->controlAll(0);
+  table->controlAll(TransportCode::Stop);
   EXPECT_EQ(table->sources()[0]->isActive() + table->sources()[1]->isActive(), 0);
 
   EXPECT_EQ(table->releaseSourceAt(1), 0);
@@ -308,7 +314,7 @@ TEST_F(StreamTableTest, DeletingTheTableClosesEveryFileAndUnbindsTheSources) {
   open("a.wav", 1);
   open("b.wav", 1);
   AudioSource* source = table->sources()[0];
-  table->control(1, table->fileAt(0));
+  table->control(TransportCode::Play, table->fileAt(0));
   EXPECT_GT(filter.liveHandles(), handles);
   delete table;
   EXPECT_EQ(filter.liveHandles(), handles);

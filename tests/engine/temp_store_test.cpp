@@ -5,36 +5,20 @@
 #include "platform/os/DebugLog.h"
 #include "platform/os/ErrorCodes.h"
 #include "platform/os/Files.h"
-#include "tests/engine/scratch_folder.h"
+#include "tests/support/Environment.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <optional>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets or unsets an environment variable for one scope.
-class EnvironmentValue {
- public:
-  EnvironmentValue(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value->c_str(), 1);
-    else unsetenv(name);
-  }
-  ~EnvironmentValue() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 struct NameCase {
   const char* title;
@@ -50,14 +34,14 @@ class TempFileNameTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(TempFileNameTest, TakesTheFirstFreeNumberInTheFolderOfTheEnvironment) {
   const NameCase& c = GetParam();
-  ScratchFolder folder;
+  testsupport::ScratchFolder folder;
   fs::create_directory(folder / "t");
   auto inFolder = [&](const std::optional<std::string>& name) -> std::optional<std::string> {
     if (!name) return std::nullopt;
     return name->empty() ? folder.path() : folder / *name;
   };
-  EnvironmentValue tmpdir("TMPDIR", inFolder(c.tmpdir));
-  EnvironmentValue tmp("TMP", inFolder(c.tmp));
+  testsupport::ScopedEnvironment tmpdir("TMPDIR", inFolder(c.tmpdir));
+  testsupport::ScopedEnvironment tmp("TMP", inFolder(c.tmp));
   for (const std::string& name : c.existing) folder.write(folder / name, "");
 
   EXPECT_EQ(tempFileName(), folder / c.expected);
@@ -76,8 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TempFileName, InTheRootDirectoryWithoutFolderTheNameHasTwoSlashes) {
   const fs::path previous = fs::current_path();
-  EnvironmentValue tmpdir("TMPDIR", std::nullopt);
-  EnvironmentValue tmp("TMP", std::nullopt);
+  testsupport::ScopedEnvironment tmpdir("TMPDIR", std::nullopt);
+  testsupport::ScopedEnvironment tmp("TMP", std::nullopt);
   fs::current_path("/");
   const std::string name = tempFileName();
   fs::current_path(previous);
@@ -101,8 +85,8 @@ TEST(DriveServices, LettersAndFreeBytes) {
 }
 
 TEST(TempStore, HoldsAnEmptyFileUntilItGoes) {
-  ScratchFolder folder;
-  EnvironmentValue tmpdir("TMPDIR", folder.path());
+  testsupport::ScratchFolder folder;
+  testsupport::ScopedEnvironment tmpdir("TMPDIR", folder.path());
   std::string name;
   {
     TempStore store;
@@ -124,8 +108,8 @@ TEST(TempStore, HoldsAnEmptyFileUntilItGoes) {
 // A link at a free number, even one pointing nowhere, takes that number:
 // it is never followed, so its target is never made.
 TEST(TempStore, LinksInTheTemporaryFolderAreNeverFollowed) {
-  ScratchFolder folder;
-  EnvironmentValue tmpdir("TMPDIR", folder.path());
+  testsupport::ScratchFolder folder;
+  testsupport::ScopedEnvironment tmpdir("TMPDIR", folder.path());
   fs::create_symlink(folder / "victim", folder / "1.tmp");
   EXPECT_EQ(tempFileName(), folder / "2.tmp");
   {
@@ -146,8 +130,8 @@ TEST(TempStore, LinksInTheTemporaryFolderAreNeverFollowed) {
 }
 
 TEST(TempStore, WithoutAFileItReadsAndWritesNothingAndDeletesNothing) {
-  ScratchFolder folder;
-  EnvironmentValue tmpdir("TMPDIR", folder / "none");
+  testsupport::ScratchFolder folder;
+  testsupport::ScopedEnvironment tmpdir("TMPDIR", folder / "none");
   {
     TempStore store;
     EXPECT_FALSE(store.isOpen());
@@ -163,8 +147,8 @@ TEST(TempStore, WithoutAFileItReadsAndWritesNothingAndDeletesNothing) {
 }
 
 TEST(TempStore, ReadOnlyStoreKeepsNothingAndCarriesALabel) {
-  ScratchFolder folder;
-  EnvironmentValue tmpdir("TMPDIR", folder.path());
+  testsupport::ScratchFolder folder;
+  testsupport::ScopedEnvironment tmpdir("TMPDIR", folder.path());
   TempStore* store = new TempStoreReadOnly;
   const short samples[2] = {1, 2};
   EXPECT_EQ(store->write(samples, 2), 0);
@@ -187,8 +171,8 @@ class CapturingStore : public TempStore {
 };
 
 TEST(TempStore, CopiesASampleRangeOnceInChunksThroughItsOwnClone) {
-  ScratchFolder folder;
-  EnvironmentValue tmpdir("TMPDIR", folder.path());
+  testsupport::ScratchFolder folder;
+  testsupport::ScopedEnvironment tmpdir("TMPDIR", folder.path());
   os::ModuleHandle module = nullptr;
   ASSERT_EQ(os::loadModule(folder.copyModule(ENGINE_TF_WAVSND, "a.fil"), &module), os::NoError);
   {
@@ -231,7 +215,7 @@ TEST(TempStoreServices, LittleEndianValuesAndTheStatelessObject) {
 }
 
 TEST(DebugLog, WritesTimeStampedLinesThatFitTheLineBuffer) {
-  ScratchFolder folder;
+  testsupport::ScratchFolder folder;
   EXPECT_EQ(debugLog().log("opened a.wav"), 0);
   EXPECT_EQ(debugLog().log(std::string(1000, 'x')), 0);
   std::ifstream log(folder / "output.log");
@@ -249,7 +233,7 @@ TEST(DebugLog, WritesTimeStampedLinesThatFitTheLineBuffer) {
 // exists before main, the first recording name is the next number, and the
 // file is gone when the program has ended.
 TEST(ProcessTempStore, HoldsTheFirstFreeNameFromBeforeMainToTheEnd) {
-  ScratchFolder folder;
+  testsupport::ScratchFolder folder;
   struct Case {
     std::vector<std::string> existing;
     std::string store, firstFreeInMain;

@@ -4,7 +4,7 @@
 
 #include "platform/os/ErrorCodes.h"
 #include "platform/os/Module.h"
-#include "tests/engine/scratch_folder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 class TestFilter {
  public:
-  TestFilter(const ScratchFolder& folder, const char* module, const std::string& name) {
+  TestFilter(const testsupport::ScratchFolder& folder, const char* module, const std::string& name) {
     EXPECT_EQ(os::loadModule(folder.copyModule(module, name), &handle), os::NoError);
   }
   ~TestFilter() { os::freeModule(handle); }

@@ -1,4 +1,5 @@
 #include "platform/base/IException.h"
+#include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,8 @@
 #include <cstring>
 
 namespace {
+
+namespace text = ids::text;
 
 struct StringCase {
   unsigned long id;
@@ -25,13 +28,14 @@ TEST_P(StringTableTest, LooksTextsUpById) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StringTableTest,
-    ::testing::Values(StringCase{100, "Multimedia system did not initialize properly -- Closing"},
-                      StringCase{108, "~Apply"},
-                      StringCase{112, "There are no audio format filters available -- Check installation"},
-                      StringCase{127, "Open an audio file"}, StringCase{153, "Stereo"},
-                      StringCase{168, "You must select a sample rate"},
-                      StringCase{202, "Warning - hard drive space is low!"}, StringCase{15000, "Orvella"},
-                      StringCase{16200, "Recording"}));
+    ::testing::Values(
+        StringCase{text::kMultimediaNotInitialized, "Multimedia system did not initialize properly -- Closing"},
+        StringCase{text::kApply, "~Apply"},
+        StringCase{text::kNoFilters, "There are no audio format filters available -- Check installation"},
+        StringCase{text::kOpenDialogTitle, "Open an audio file"}, StringCase{text::kStereo, "Stereo"},
+        StringCase{text::kNoSampleRate, "You must select a sample rate"},
+        StringCase{text::kDriveSpaceLow, "Warning - hard drive space is low!"},
+        StringCase{text::kProgramName, "Orvella"}, StringCase{text::kRecording, "Recording"}));
 
 TEST(StringTableTest, IdsWithoutTextAreAbsent) {
   int present = 0;

@@ -6,13 +6,6 @@
 
 namespace {
 
-template <typename Fn>
-void bind(os::ModuleHandle module, const char* name, Fn& fn) {
-  void* address = nullptr;
-  EXPECT_EQ(os::queryProcAddr(module, name, &address), 0) << name;
-  fn = reinterpret_cast<Fn>(address);
-}
-
 FilterModule load() {
   FilterModule f {};
   os::ModuleHandle module = nullptr;
@@ -20,20 +13,7 @@ FilterModule load() {
   const int rc = os::loadModule("default.fil", &module, &failName);
   EXPECT_EQ(rc, 0) << failName;
   if (rc != 0) return f;
-  bind(module, "queryAudioInfo", f.queryAudioInfo);
-  bind(module, "understandsFileFormat", f.understandsFileFormat);
-  bind(module, "openFilterInput", f.openFilterInput);
-  bind(module, "readFilterInput", f.readFilterInput);
-  bind(module, "rew", f.rew);
-  bind(module, "seek", f.seek);
-  bind(module, "closeFilterInput", f.closeFilterInput);
-  bind(module, "getFirstNativeData", f.getFirstNativeData);
-  bind(module, "getNextNativeData", f.getNextNativeData);
-  bind(module, "writeFilterOutput", f.writeFilterOutput);
-  bind(module, "writeNativeData", f.writeNativeData);
-  bind(module, "clone", f.clone);
-  bind(module, "debug", f.debug);
-  bind(module, "create", f.create);
+  EXPECT_EQ(testsupport::bindFilterEntryPoints(module, f), std::vector<std::string>());
   return f;
 }
 

@@ -8,23 +8,9 @@
 #include <vector>
 
 #include "filters/FilterInterface.h"
+#include "tests/support/FilterEntryPoints.h"
 
-struct FilterModule {
-  queryAudioInfo_t queryAudioInfo;
-  understandsFileFormat_t understandsFileFormat;
-  openFilterInput_t openFilterInput;
-  readFilterInput_t readFilterInput;
-  rew_t rew;
-  seek_t seek;
-  closeFilterInput_t closeFilterInput;
-  getFirstNativeData_t getFirstNativeData;
-  getNextNativeData_t getNextNativeData;
-  writeFilterOutput_t writeFilterOutput;
-  writeNativeData_t writeNativeData;
-  clone_t clone;
-  debug_t debug;
-  create_t create;
-};
+using FilterModule = testsupport::FilterEntryPoints;
 
 // Loaded once and kept for the whole test program; fails the test (and
 // returns entry points that are null) when the module or a name is missing.

@@ -13,29 +13,11 @@
 
 #include "filters/FilterInterface.h"
 #include "platform/os/Module.h"
+#include "tests/support/FilterEntryPoints.h"
 
 namespace {
 
-struct Filter {
-  understandsFileFormat_t understandsFileFormat;
-  openFilterInput_t openFilterInput;
-  readFilterInput_t readFilterInput;
-  seek_t seek;
-  rew_t rew;
-  clone_t clone;
-  debug_t debug;
-  closeFilterInput_t closeFilterInput;
-};
-
-template <typename Fn>
-void bind(os::ModuleHandle module, const char* name, Fn& fn) {
-  void* address = nullptr;
-  if (os::queryProcAddr(module, name, &address) != 0) {
-    std::fprintf(stderr, "default.fil lacks %s\n", name);
-    std::abort();
-  }
-  fn = reinterpret_cast<Fn>(address);
-}
+using Filter = testsupport::FilterEntryPoints;
 
 const Filter& filter() {
   static const Filter f = [] {
@@ -46,14 +28,10 @@ const Filter& filter() {
       std::abort();
     }
     Filter bound {};
-    bind(module, "understandsFileFormat", bound.understandsFileFormat);
-    bind(module, "openFilterInput", bound.openFilterInput);
-    bind(module, "readFilterInput", bound.readFilterInput);
-    bind(module, "seek", bound.seek);
-    bind(module, "rew", bound.rew);
-    bind(module, "clone", bound.clone);
-    bind(module, "debug", bound.debug);
-    bind(module, "closeFilterInput", bound.closeFilterInput);
+    for (const std::string& name : testsupport::bindFilterEntryPoints(module, bound)) {
+      std::fprintf(stderr, "default.fil lacks %s\n", name.c_str());
+      std::abort();
+    }
     return bound;
   }();
   return f;

@@ -4,6 +4,7 @@
 
 #include "tests/filters/default/FilterModule.h"
 #include "tests/platform/mmio/AudioFixtures.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ class DefaultFilterMalformed : public ::testing::TestWithParam<fixtures::Malform
 TEST_P(DefaultFilterMalformed, IsRejectedOrReadsOnlyRealData) {
   const fixtures::MalformedFile& file = GetParam();
   const FilterModule& f = defaultFilter();
-  fixtures::TempDir dir;
+  testsupport::TempFolder dir;
   const std::string path = dir.path(file.name);
   ASSERT_TRUE(fixtures::writeBytes(path, file.bytes));
 

@@ -7,18 +7,22 @@
 
 #include "tests/filters/default/FilterModule.h"
 #include "tests/platform/mmio/AudioFixtures.h"
+#include "tests/support/LittleEndian.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
-using fixtures::TempDir;
+using testsupport::TempFolder;
 
 std::vector<uint8_t> pcmFormat(uint16_t channels, uint32_t rate, uint16_t bits) {
   const uint32_t blockAlign = channels * (bits / 8u);
   const uint32_t avg = rate * blockAlign;
   std::vector<uint8_t> fmt = {1, 0};
-  for (uint32_t v : {uint32_t {channels}}) fmt.insert(fmt.end(), {uint8_t(v), uint8_t(v >> 8)});
-  for (uint32_t v : {rate, avg}) fmt.insert(fmt.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
-  for (uint32_t v : {blockAlign, uint32_t {bits}}) fmt.insert(fmt.end(), {uint8_t(v), uint8_t(v >> 8)});
+  testsupport::putLittleEndian16(fmt, channels);
+  testsupport::putLittleEndian32(fmt, rate);
+  testsupport::putLittleEndian32(fmt, avg);
+  testsupport::putLittleEndian16(fmt, blockAlign);
+  testsupport::putLittleEndian16(fmt, bits);
   return fmt;
 }
 
@@ -51,7 +55,7 @@ class DefaultFilterRecording : public ::testing::TestWithParam<RecordingCase> {}
 TEST_P(DefaultFilterRecording, RecordedFileReadsBackAfterEveryWrite) {
   const RecordingCase& c = GetParam();
   const FilterModule& f = defaultFilter();
-  TempDir dir;
+  TempFolder dir;
   const std::string path = dir.path("1.tmp");
   std::vector<uint8_t> data(c.bytes);
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 37 + 11);
@@ -116,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, DefaultFilterRecording, ::testing::Values(
 
 TEST(DefaultFilterOutput, WithoutAFormatTheBytesGoOutAsTheyCome) {
   const FilterModule& f = defaultFilter();
-  TempDir dir;
+  TempFolder dir;
   const std::string path = dir.path("raw.tmp");
   void* place = nullptr;
   ASSERT_EQ(f.create(&place, path.c_str()), 0);
@@ -133,7 +137,7 @@ TEST(DefaultFilterOutput, WithoutAFormatTheBytesGoOutAsTheyCome) {
 
 TEST(DefaultFilterOutput, BadFormatChunksAreRefusedAndOtherChunksIgnored) {
   const FilterModule& f = defaultFilter();
-  TempDir dir;
+  TempFolder dir;
   const std::string path = dir.path("x.tmp");
   void* place = nullptr;
   ASSERT_EQ(f.create(&place, path.c_str()), 0);
@@ -160,7 +164,7 @@ TEST(DefaultFilterOutput, BadFormatChunksAreRefusedAndOtherChunksIgnored) {
 
 TEST(DefaultFilterOutput, CreateFailsWhenTheFileCannotBeMade) {
   const FilterModule& f = defaultFilter();
-  TempDir dir;
+  TempFolder dir;
   void* place = reinterpret_cast<void*>(0x1234);
   EXPECT_EQ(f.create(&place, dir.path("missing/1.tmp").c_str()), -1);
   EXPECT_EQ(place, reinterpret_cast<void*>(0x1234));
@@ -174,7 +178,7 @@ TEST(DefaultFilterOutput, CreateFailsWhenTheFileCannotBeMade) {
 // A target the user chose may be a file that exists, even behind a link.
 TEST(DefaultFilterOutput, CreateEmptiesAnExistingFileAlsoBehindALink) {
   const FilterModule& f = defaultFilter();
-  TempDir dir;
+  TempFolder dir;
   for (const char* name : {"chosen.wav", "link.wav"}) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(fixtures::writeBytes(dir.path("chosen.wav"), {1, 2, 3, 4, 5}));
@@ -190,7 +194,7 @@ TEST(DefaultFilterOutput, CreateEmptiesAnExistingFileAlsoBehindALink) {
 
 TEST(DefaultFilterOutput, ReadHandlesTakeNoOutput) {
   const FilterModule& f = defaultFilter();
-  TempDir dir;
+  TempFolder dir;
   const std::string path = dir.path("s.wav");
   ASSERT_TRUE(fixtures::writeBytes(path, fixtures::wavBytes({})));
   const auto before = fixtures::readBytes(path);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/os/DebugLog.h"
-#include "tests/engine/scratch_folder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/filters/default/FilterModule.h"
 #include "tests/platform/os/debug_log_text.h"
 
@@ -115,7 +115,7 @@ TEST(QueryAudioInfo, NullArgumentsFail) {
 // and neither copy empties or overwrites what the other wrote.
 TEST(DefaultFilterDebugLog, TheModuleAndTheProgramShareOneLog) {
   const FilterModule& filter = defaultFilter();  // loaded from the run folder
-  ScratchFolder folder;
+  testsupport::ScratchFolder folder;
   const std::string name = folder.write("notes.wav", "plain text, not a sound file\n");
   ASSERT_EQ(debugLog().log("before the module"), 0);
   EXPECT_EQ(filter.understandsFileFormat(name.c_str()), 0);

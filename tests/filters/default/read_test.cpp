@@ -8,10 +8,11 @@
 
 #include "tests/filters/default/FilterModule.h"
 #include "tests/platform/mmio/AudioFixtures.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
-using fixtures::TempDir;
+using testsupport::TempFolder;
 
 class DefaultFilterRead : public ::testing::Test {
 protected:
@@ -22,7 +23,7 @@ protected:
     return path;
   }
   const FilterModule& f = defaultFilter();
-  TempDir dir;
+  TempFolder dir;
   std::vector<int16_t> signal;
 };
 

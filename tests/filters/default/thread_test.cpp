@@ -8,6 +8,7 @@
 
 #include "tests/filters/default/FilterModule.h"
 #include "tests/platform/mmio/AudioFixtures.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ namespace {
 // reads it on its own thread, while the window thread opens other files.
 TEST(DefaultFilterThreads, ClonesReadInParallel) {
   const FilterModule& f = defaultFilter();
-  fixtures::TempDir dir;
+  testsupport::TempFolder dir;
   const std::string path = dir.path("s.wav");
   const auto signal = fixtures::testSignal(30000, 2);
   ASSERT_TRUE(fixtures::writeSound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, signal));

@@ -38,20 +38,9 @@ Mailbox& mailbox() {
   return box;
 }
 
-void clearAudioVariables() {
-  for (const char* name :
-       {"ORVELLA_AUDIO", "ORVELLA_AUDIO_DEVICES", "ORVELLA_AUDIO_FAIL_OPEN", "ORVELLA_AUDIO_FAIL_NAME",
-        "ORVELLA_AUDIO_BUSY", "ORVELLA_AUDIO_PACING", "ORVELLA_AUDIO_CAPTURE", "ORVELLA_AUDIO_INPUT",
-        "ORVELLA_AUDIO_TONE", "ORVELLA_AUDIO_ALSA_DEVICE"})
-    unsetenv(name);
-}
-
 void useVirtualCard(std::vector<std::pair<std::string, std::string>> options) {
-  audio::resetAudioSystem();
-  clearAudioVariables();
-  setenv("ORVELLA_AUDIO", "virtual", 1);
-  setenv("ORVELLA_AUDIO_PACING", "fast", 1);
-  for (auto& [name, value] : options) setenv(name.c_str(), value.c_str(), 1);
+  options.insert(options.begin(), {"PACING", "fast"});
+  testsupport::useVirtualCard(options);
   mailbox().take();
 }
 

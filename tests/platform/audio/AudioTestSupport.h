@@ -7,6 +7,7 @@
 
 #include "platform/audio/Mci.h"
 #include "platform/audio/VirtualCard.h"
+#include "tests/support/VirtualCard.h"
 
 #include <gtest/gtest.h>
 
@@ -43,9 +44,10 @@ class Mailbox {
 
 Mailbox& mailbox();
 
-// The variables of one virtual-card set-up; every test starts from none.
+// The virtual card at full speed with these ORVELLA_AUDIO_* options (name
+// without the prefix); every test starts from none.
 void useVirtualCard(std::vector<std::pair<std::string, std::string>> options = {});
-void clearAudioVariables();
+using testsupport::clearAudioVariables;
 
 class AudioTest : public ::testing::Test {
  protected:

@@ -5,7 +5,7 @@
 
 #include "AudioTestSupport.h"
 #include "EventLog.h"
-#include "tests/engine/scratch_folder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/platform/os/debug_log_text.h"
 
 #include <alsa/asoundlib.h>
@@ -242,7 +242,7 @@ namespace {
 // alsa-lib's words and in the back end's, goes to the debug log instead of
 // the program's output.
 TEST_F(AlsaTest, AFailingDeviceLeavesItsReasonInTheDebugLog) {
-  ScratchFolder folder;
+  testsupport::ScratchFolder folder;
   const std::string pcm = "orvella-no-such-pcm";
   snd_pcm_t* handle = nullptr;
   const int expected = snd_pcm_open(&handle, pcm.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);

@@ -32,7 +32,7 @@ std::string quantity() {
 using MciTest = AudioTest;
 
 TEST_F(MciTest, SysInfoListsTheDevicesWithNamesAndProductInfo) {
-  useVirtualCard({{"ORVELLA_AUDIO_DEVICES", "3"}});
+  useVirtualCard({{"DEVICES", "3"}});
   EXPECT_EQ(quantity(), "3");
   for (std::uint32_t ordinal = 0; ordinal < 3; ordinal++) {
     char name[1024] = {};
@@ -55,7 +55,7 @@ TEST_F(MciTest, SysInfoListsTheDevicesWithNamesAndProductInfo) {
 }
 
 TEST_F(MciTest, InstallNameFailureKeepsTheCount) {
-  useVirtualCard({{"ORVELLA_AUDIO_DEVICES", "3"}, {"ORVELLA_AUDIO_FAIL_NAME", "2"}});
+  useVirtualCard({{"DEVICES", "3"}, {"FAIL_NAME", "2"}});
   EXPECT_EQ(quantity(), "3");
   char name[1024];
   EXPECT_EQ(sysInfo(MCI_SYSINFO_INSTALLNAME, 0, name, sizeof name), 0u);
@@ -64,7 +64,7 @@ TEST_F(MciTest, InstallNameFailureKeepsTheCount) {
 }
 
 TEST_F(MciTest, NoDeviceAtAll) {
-  useVirtualCard({{"ORVELLA_AUDIO_DEVICES", "0"}});
+  useVirtualCard({{"DEVICES", "0"}});
   EXPECT_EQ(quantity(), "0");
   char name[1024];
   EXPECT_EQ(sysInfo(MCI_SYSINFO_INSTALLNAME, 0, name, sizeof name), MCIERR_DEVICE_NOT_FOUND);
@@ -90,7 +90,7 @@ TEST_F(MciTest, OpenByNumber) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.devices) + " devices, failing " + c.failing + ", wanted " + std::to_string(c.wanted));
-    useVirtualCard({{"ORVELLA_AUDIO_DEVICES", c.devices}, {"ORVELLA_AUDIO_FAIL_OPEN", c.failing}});
+    useVirtualCard({{"DEVICES", c.devices}, {"FAIL_OPEN", c.failing}});
     std::uint32_t rc = 1;
     const std::uint16_t id = openDevice(c.wanted, 0, &rc);
     EXPECT_EQ(rc, c.result);
@@ -201,7 +201,7 @@ TEST_F(MciTest, SettingsReachTheDeviceOfTheirDirection) {
   EXPECT_EQ(mciSendCommand(play, MCI_SET, MCI_WAIT | MCI_SET_AUDIO | MCI_SET_VOLUME, &set, 0), 0u);
   set.ulLevel = 60;
   EXPECT_EQ(mciSendCommand(rec, MCI_SET, MCI_WAIT | MCI_SET_AUDIO | MCI_AMP_SET_GAIN, &set, 0), 0u);
-  set.ulItem = 2;
+  set.ulItem = MCI_RECORDING_ITEM;
   EXPECT_EQ(mciSendCommand(rec, MCI_SET, MCI_WAIT | MCI_SET_ITEM | MCI_SET_ON, &set, 0), 0u);
   MCI_CONNECTOR_PARMS connector{};
   connector.ulConnectorType = MCI_LINE_IN_CONNECTOR;
@@ -210,7 +210,7 @@ TEST_F(MciTest, SettingsReachTheDeviceOfTheirDirection) {
   const audio::virtualcard::DeviceSettings s = audio::virtualcard::deviceSettings(1);
   EXPECT_EQ(s.volume, 75u);
   EXPECT_EQ(s.gain, 60u);
-  EXPECT_TRUE(s.item2On);
+  EXPECT_TRUE(s.recordingItemOn);
   EXPECT_EQ(s.connectorType, MCI_LINE_IN_CONNECTOR);
   EXPECT_EQ(mciSendCommand(play, MCI_SET, MCI_WAIT, &set, 0), MCIERR_INVALID_FLAG);
 }

@@ -54,7 +54,7 @@ TEST_F(SharingTest, AcquirePostsGainedToTheCallbackWindow) {
 }
 
 TEST_F(SharingTest, BusyDeviceIsGrantedWhenTheOtherProgramLetsGo) {
-  useVirtualCard({{"ORVELLA_AUDIO_BUSY", "1"}});
+  useVirtualCard({{"BUSY", "1"}});
   eventLog().reset();
   Player p = player();
   EXPECT_EQ(acquire(p.id, kWindow, MCI_NOTIFY), MCIERR_DEVICE_LOCKED);

@@ -71,7 +71,7 @@ TEST_F(StreamTest, WrittenBuffersFinishInOrderWithTimesAndUserWords) {
 
 TEST_F(StreamTest, CaptureFileHoldsEveryPlayedBufferAsHandedOver) {
   const std::string path = tempPath("capture.wav");
-  useVirtualCard({{"ORVELLA_AUDIO_CAPTURE", path}});
+  useVirtualCard({{"CAPTURE", path}});
   eventLog().reset();
   Device d = openPlayback(3, 400);
   MCI_SET_PARMS volume{0, MCI_SET_AUDIO_ALL, 50, 0};
@@ -123,7 +123,7 @@ TEST_F(StreamTest, ReadBuffersAreFilledFromTheWavFileInOrder) {
   };
   for (const Case c : {Case{16, 2}, Case{8, 1}}) {
     SCOPED_TRACE(std::to_string(c.bits) + " bits, " + std::to_string(c.channels) + " channels");
-    useVirtualCard({{"ORVELLA_AUDIO_INPUT", path}});
+    useVirtualCard({{"INPUT", path}});
     eventLog().reset();
     const std::uint32_t frameBytes = c.bits / 8 * c.channels;
     Device d = openPlayback(3, 200 * frameBytes, c.bits, 44100, c.channels, true);
@@ -156,7 +156,7 @@ TEST_F(StreamTest, ReadBuffersAreFilledFromTheWavFileInOrder) {
 }
 
 TEST_F(StreamTest, ToneInputIsASine) {
-  useVirtualCard({{"ORVELLA_AUDIO_TONE", "441"}});
+  useVirtualCard({{"TONE", "441"}});
   eventLog().reset();
   Device d = openPlayback(1, 400, 16, 44100, 1, true);
   ASSERT_EQ(d.read(0, 1), 0u);
@@ -202,7 +202,7 @@ TEST_F(StreamTest, UnderrunIsReportedAndTheStreamGoesOn) {
 }
 
 TEST_F(StreamTest, RealTimePacingTakesTheBuffersDuration) {
-  useVirtualCard({{"ORVELLA_AUDIO_PACING", "realtime"}});
+  useVirtualCard({{"PACING", "realtime"}});
   eventLog().reset();
   Device d = openPlayback(3, 44100 * 4 / 20);  // 50 ms each
   const auto start = std::chrono::steady_clock::now();
@@ -235,7 +235,7 @@ struct Circulation {
   std::atomic<int> lateCalls{0};
 
   explicit Circulation(bool realtime, bool stopAtFirst = false) : stopInside(stopAtFirst) {
-    if (realtime) useVirtualCard({{"ORVELLA_AUDIO_PACING", "realtime"}});
+    if (realtime) useVirtualCard({{"PACING", "realtime"}});
     d = openPlayback(2, 256);
     eventLog().reset([this](const Event& e, std::size_t) {
       if (stopped) lateCalls++;
@@ -302,7 +302,7 @@ TEST_F(StreamTest, StopInsideTheEventRoutineEndsTheStream) {
 
 TEST_F(StreamTest, CloseAndFreeWhileBuffersAreQueued) {
   withinLimit([&] {
-    useVirtualCard({{"ORVELLA_AUDIO_PACING", "realtime"}});
+    useVirtualCard({{"PACING", "realtime"}});
     Device d = openPlayback(4, 17640);
     eventLog().reset();
     ASSERT_EQ(d.write(0, 4), 0u);

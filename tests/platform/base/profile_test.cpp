@@ -1,5 +1,6 @@
 #include "platform/base/IException.h"
 #include "platform/base/IProfile.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,7 @@ namespace {
 
 class ProfileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/orvella-profile-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    file_ = (dir_ / "orvmain.ini").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { file_ = (dir_ / "orvmain.ini").string(); }
   void write(const std::string& text) { std::ofstream(file_, std::ios::binary) << text; }
   std::string read() {
     std::ifstream in(file_, std::ios::binary);
@@ -28,7 +23,8 @@ class ProfileTest : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  fs::path dir_;
+  testsupport::TempFolder folder_;
+  fs::path dir_{folder_.path()};
   std::string file_;
 };
 

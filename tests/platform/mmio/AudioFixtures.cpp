@@ -1,6 +1,9 @@
 #include <cctype>
 #include "tests/platform/mmio/AudioFixtures.h"
 
+#include "tests/support/LittleEndian.h"
+#include "tests/support/TempFolder.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,18 +15,6 @@
 #include <sndfile.h>
 
 namespace fixtures {
-
-TempDir::TempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/orvella-XXXXXX";
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-  dir_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
-}
 
 std::vector<int16_t> testSignal(size_t frames, int channels) {
   std::vector<int16_t> samples(frames * static_cast<size_t>(channels));
@@ -48,15 +39,8 @@ bool writeWith(const std::string& path, int format, int channels, int sampleRate
   return sf_close(file) == 0 && ok;
 }
 
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-  put16(out, v & 0xFFFF);
-  put16(out, v >> 16);
-}
+using testsupport::putLittleEndian16;
+using testsupport::putLittleEndian32;
 
 void putTag(std::vector<uint8_t>& out, const char* tag) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
@@ -117,24 +101,24 @@ std::vector<uint8_t> wavBytes(const WavSpec& spec) {
                                                        : static_cast<uint32_t>(spec.claimedRiffBytes);
   std::vector<uint8_t> out;
   putTag(out, "RIFF");
-  put32(out, riffClaim);
+  putLittleEndian32(out, riffClaim);
   putTag(out, "WAVE");
   putTag(out, "fmt ");
-  put32(out, 16);
+  putLittleEndian32(out, 16);
   std::vector<uint8_t> fmt;
-  put16(fmt, spec.formatTag);
-  put16(fmt, spec.channels);
-  put32(fmt, spec.sampleRate);
-  put32(fmt, spec.sampleRate * blockAlign);
-  put16(fmt, blockAlign);
-  put16(fmt, spec.bitsPerSample);
+  putLittleEndian16(fmt, spec.formatTag);
+  putLittleEndian16(fmt, spec.channels);
+  putLittleEndian32(fmt, spec.sampleRate);
+  putLittleEndian32(fmt, spec.sampleRate * blockAlign);
+  putLittleEndian16(fmt, blockAlign);
+  putLittleEndian16(fmt, spec.bitsPerSample);
   if (spec.fmtBytesPresent < 16) {
     out.insert(out.end(), fmt.begin(), fmt.begin() + spec.fmtBytesPresent);
     return out;
   }
   out.insert(out.end(), fmt.begin(), fmt.end());
   putTag(out, "data");
-  put32(out, dataClaim);
+  putLittleEndian32(out, dataClaim);
   for (uint32_t i = 0; i < spec.dataBytes; ++i) out.push_back(static_cast<uint8_t>(i * 31 + 7));
   return out;
 }
@@ -180,7 +164,7 @@ std::vector<MalformedFile> malformedFiles() {
   {
     // Compressed files cut short; they may decode a little past the cut,
     // never more than the whole stream plus one codec block.
-    TempDir dir;
+    testsupport::TempFolder dir;
     const struct {
       const char* name;
       int format;

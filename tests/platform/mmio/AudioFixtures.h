@@ -11,20 +11,6 @@
 
 namespace fixtures {
 
-// A fresh folder under $TMPDIR (or /tmp), removed with everything in it.
-class TempDir {
-public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
-  const std::string& dir() const { return dir_; }
-
-private:
-  std::string dir_;
-};
-
 // A deterministic signal that uses the whole 16-bit range and differs
 // between channels, so that swapped or shifted samples show.
 std::vector<int16_t> testSignal(size_t frames, int channels);

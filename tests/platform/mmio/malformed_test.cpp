@@ -4,6 +4,7 @@
 
 #include "platform/mmio/Mmio.h"
 #include "tests/platform/mmio/AudioFixtures.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ class MmioMalformed : public ::testing::TestWithParam<fixtures::MalformedFile> {
 // no more than the data that is really there, ending cleanly.
 TEST_P(MmioMalformed, FailsOrReadsOnlyRealData) {
   const fixtures::MalformedFile& file = GetParam();
-  fixtures::TempDir dir;
+  testsupport::TempFolder dir;
   const std::string path = dir.path(file.name);
   ASSERT_TRUE(fixtures::writeBytes(path, file.bytes));
 

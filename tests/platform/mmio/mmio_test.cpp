@@ -11,12 +11,12 @@
 
 #include "platform/mmio/Mmio.h"
 #include "tests/platform/mmio/AudioFixtures.h"
-#include "tests/engine/scratch_folder.h"
 #include "tests/platform/os/debug_log_text.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
-using fixtures::TempDir;
+using testsupport::TempFolder;
 
 std::vector<MMFORMATINFO> allFormats() {
   int32_t count = 0;
@@ -109,7 +109,7 @@ class MmioIdentify : public ::testing::TestWithParam<IdentifyCase> {};
 
 TEST_P(MmioIdentify, LooksAtTheContentNotTheName) {
   const IdentifyCase& c = GetParam();
-  TempDir dir;
+  TempFolder dir;
   const std::string path = dir.path(c.fileName);
   if (c.writtenAs)
     ASSERT_TRUE(fixtures::writeSound(path, c.writtenAs, 1, 8000, fixtures::testSignal(800, 1)));
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Files, MmioIdentify, ::testing::Values(
     IdentifyCase {"text.raw", 0, 0}));
 
 TEST(MmioIdentify, MpegFilesShowTheMp3Extension) {
-  TempDir dir;
+  TempFolder dir;
   const std::string path = dir.path("a.mp3");
   ASSERT_TRUE(fixtures::writeSound(path, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 1, 44100,
                                    fixtures::testSignal(4410, 1)));
@@ -167,7 +167,7 @@ class MmioPresent : public ::testing::TestWithParam<PresentCase> {};
 // The presented samples are what libsndfile decodes, in the presented form.
 TEST_P(MmioPresent, DeliversStoredPcmInThePresentedForm) {
   const PresentCase& c = GetParam();
-  TempDir dir;
+  TempFolder dir;
   const std::string path = dir.path(std::string(c.name) + ".snd");
   const size_t frames = 3001;
   ASSERT_TRUE(fixtures::writeSound(path, c.format, c.channels, 22050, fixtures::testSignal(frames, c.channels)));
@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(Encodings, MmioPresent, ::testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MmioPresent, FloatDataIsScaledToFullRangeAndClipped) {
-  TempDir dir;
+  TempFolder dir;
   const std::string path = dir.path("float.wav");
   const std::vector<float> samples = {0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 1.5f, -2.0f, NAN};
   for (int format : {SF_FORMAT_FLOAT, SF_FORMAT_DOUBLE}) {
@@ -223,7 +223,7 @@ TEST(MmioPresent, FloatDataIsScaledToFullRangeAndClipped) {
 }
 
 TEST(MmioRead, PiecesOfAnySizeGiveTheSameBytesAsOneRead) {
-  TempDir dir;
+  TempFolder dir;
   const std::string path = dir.path("s.wav");
   ASSERT_TRUE(fixtures::writeSound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 3, 8000, fixtures::testSignal(1000, 3)));
   const HMMIO whole = mmioOpen(path.c_str(), nullptr, MMIO_READ);
@@ -239,7 +239,7 @@ TEST(MmioRead, PiecesOfAnySizeGiveTheSameBytesAsOneRead) {
 }
 
 TEST(MmioSeek, LandsOnTheFrameHoldingTheOffset) {
-  TempDir dir;
+  TempFolder dir;
   const std::string path = dir.path("s.wav");
   const auto signal = fixtures::testSignal(2000, 2);
   ASSERT_TRUE(fixtures::writeSound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, signal));
@@ -284,7 +284,7 @@ std::vector<int16_t> decodeToEnd(const std::string& path) {
 // A compressed file's frame count comes from its header or an estimate;
 // the length presented is what really reads, so no view shows a phantom end.
 TEST(MmioLength, TheHeaderGivesTheLengthThatReallyReads) {
-  TempDir dir;
+  TempFolder dir;
   const size_t frames = 88200;
   const auto signal = fixtures::testSignal(frames, 1);
   const std::string flac = dir.path("whole.flac");
@@ -344,7 +344,7 @@ TEST(MmioLength, TheHeaderGivesTheLengthThatReallyReads) {
 }
 
 TEST(MmioWrite, RawFilesTakeBytesAndSeeks) {
-  TempDir dir;
+  TempFolder dir;
   const std::string path = dir.path("out.raw");
   MMIOINFO info {};
   const HMMIO h = mmioOpen(path.c_str(), &info, MMIO_CREATE | MMIO_WRITE);
@@ -374,7 +374,7 @@ TEST(MmioWrite, RawFilesTakeBytesAndSeeks) {
 }
 
 TEST(MmioHandles, UnknownAndClosedHandlesFailCleanly) {
-  TempDir dir;
+  TempFolder dir;
   const std::string path = dir.path("s.wav");
   ASSERT_TRUE(fixtures::writeSound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, fixtures::testSignal(10, 1)));
   const HMMIO h = mmioOpen(path.c_str(), nullptr, MMIO_READ);
@@ -392,7 +392,7 @@ TEST(MmioHandles, UnknownAndClosedHandlesFailCleanly) {
   EXPECT_EQ(mmioOpen(nullptr, nullptr, MMIO_READ), 0u);
   EXPECT_EQ(mmioOpen(dir.path("missing.wav").c_str(), nullptr, MMIO_READ), 0u);
   // A folder or a FIFO is no audio file, and opening one must not block.
-  EXPECT_EQ(mmioOpen(dir.dir().c_str(), nullptr, MMIO_READ), 0u);
+  EXPECT_EQ(mmioOpen(dir.path().c_str(), nullptr, MMIO_READ), 0u);
   const std::string fifo = dir.path("fifo.wav");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_EQ(mmioOpen(fifo.c_str(), nullptr, MMIO_READ), 0u);
@@ -403,7 +403,7 @@ TEST(MmioHandles, UnknownAndClosedHandlesFailCleanly) {
 // A file that libsndfile refuses fails with the layer's code, and the
 // library's own reason goes to the debug log.
 TEST(MmioOpen, ANonAudioFileLeavesTheLibraryReasonInTheDebugLog) {
-  ScratchFolder folder;
+  testsupport::ScratchFolder folder;
   const std::string name = folder.write("notes.wav", "plain text, not a sound file\n");
   MMIOINFO info{};
   EXPECT_EQ(mmioOpen(name.c_str(), &info, MMIO_READ), HMMIO{});

@@ -8,13 +8,14 @@
 
 #include "platform/mmio/Mmio.h"
 #include "tests/platform/mmio/AudioFixtures.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 // Readers on their own handles run side by side while other threads open and
 // close handles in the same table.
 TEST(MmioThreads, ReadersOnDifferentHandlesDoNotDisturbEachOther) {
-  fixtures::TempDir dir;
+  testsupport::TempFolder dir;
   const std::string path = dir.path("s.wav");
   const auto signal = fixtures::testSignal(20000, 2);
   ASSERT_TRUE(fixtures::writeSound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, signal));

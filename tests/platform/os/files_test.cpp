@@ -1,5 +1,6 @@
 #include "platform/os/ErrorCodes.h"
 #include "platform/os/Files.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,9 @@ namespace {
 
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/orvella-files-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   void touch(const std::string& name, const std::string& text = "x") { std::ofstream(dir_ / name) << text; }
-  fs::path dir_;
+  testsupport::TempFolder folder_;
+  fs::path dir_{folder_.path()};
 };
 
 TEST_F(FilesTest, FindsPlainFilesSortedBytewise) {

@@ -1,6 +1,6 @@
 #include "platform/os/ErrorCodes.h"
 #include "platform/os/Module.h"
-#include "tests/engine/scratch_folder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/platform/os/debug_log_text.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ TEST(Module, FailuresGiveCodesAndName) {
 // The loader's reason goes to the debug log as well, for a missing module and
 // for a file that is no module.
 TEST(Module, AFailedLoadLeavesTheLoaderReasonInTheDebugLog) {
-  ScratchFolder folder;
+  testsupport::ScratchFolder folder;
   const std::string text = folder.write("not-a-module.fil", "plain text, not a shared library\n");
   for (const std::string& name : {folder / "no-such-module.fil", text}) {
     os::ModuleHandle module = nullptr;

@@ -1,4 +1,4 @@
-#include "tests/engine/resampler_reference.h"
+#include "tests/support/ReferenceConverter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,7 +100,8 @@ Table makeTable(int entries) {
   return t;
 }
 
-std::vector<std::int16_t> convert(const std::vector<std::int16_t>& x, double factor, Method method, double gain) {
+std::vector<std::int16_t> convert(const std::vector<std::int16_t>& x, double factor, ConverterMethod method,
+                                  double gain) {
   std::vector<std::int16_t> y;
   const Stream s{x};
   const auto size = static_cast<std::int64_t>(x.size());
@@ -139,6 +140,22 @@ std::vector<std::int16_t> convert(const std::vector<std::int16_t>& x, double fac
     y.push_back(limit((static_cast<std::int64_t>(v) + 4096) >> 13));
   }
   return y;
+}
+
+std::vector<std::int16_t> convertInterleaved(const std::vector<std::int16_t>& interleaved, int channels,
+                                             double factor, ConverterMethod method) {
+  if (factor == 1.0) return interleaved;
+  const std::size_t frames = interleaved.size() / static_cast<std::size_t>(channels);
+  std::vector<std::vector<std::int16_t>> converted;
+  for (int c = 0; c < channels; ++c) {
+    std::vector<std::int16_t> channel(frames);
+    for (std::size_t f = 0; f < frames; ++f) channel[f] = interleaved[f * channels + c];
+    converted.push_back(convert(channel, factor, method));
+  }
+  std::vector<std::int16_t> result;
+  for (std::size_t f = 0; f < converted[0].size(); ++f)
+    for (int c = 0; c < channels; ++c) result.push_back(converted[c][f]);
+  return result;
 }
 
 }  // namespace reference

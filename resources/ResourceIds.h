@@ -1,0 +1,184 @@
+#pragma once
+
+// The program's ids, each named once: the commands posted to windows
+// (menu items, accelerator keys and the engine's own), the string table's
+// texts, and the menus, accelerator tables, bitmaps, icons and windows of
+// the resources. The numbers are the program's resource interface; the
+// tables in this folder and every caller use these names.
+namespace ids {
+
+// WM_COMMAND ids: the engine's posts to the workspace's object window, then
+// the items of the menus and the accelerator keys.
+namespace command {
+inline constexpr unsigned long kPlaybackEnded = 5000;  // every playing source ended
+inline constexpr unsigned long kDriveSpaceLow = 5001;  // a recording buffer found the drive nearly full
+
+// Menu 15001.
+inline constexpr unsigned long kFileMenu = 15002;
+inline constexpr unsigned long kFileNew = 15013;
+inline constexpr unsigned long kFileOpen = 15014;
+inline constexpr unsigned long kFileConvert = 15015;
+inline constexpr unsigned long kFileSave = 15030;
+inline constexpr unsigned long kFileSaveAs = 15031;
+inline constexpr unsigned long kFileClose = 15032;
+inline constexpr unsigned long kFileExit = 15033;
+inline constexpr unsigned long kViewMenu = 15040;
+inline constexpr unsigned long kViewWaveform = 15041;
+inline constexpr unsigned long kViewMultitrack = 15042;
+inline constexpr unsigned long kViewSequence = 15043;
+inline constexpr unsigned long kEditMenu = 15050;
+inline constexpr unsigned long kEditCut = 15051;
+inline constexpr unsigned long kEditCopy = 15052;
+inline constexpr unsigned long kEditPaste = 15053;
+inline constexpr unsigned long kEditPasteToNew = 15054;
+inline constexpr unsigned long kEditCopyToNew = 15055;
+inline constexpr unsigned long kEditSelectAll = 15056;
+inline constexpr unsigned long kControlMenu = 15060;
+inline constexpr unsigned long kControlRecord = 15061;
+inline constexpr unsigned long kControlPlay = 15062;
+inline constexpr unsigned long kControlRewind = 15063;
+inline constexpr unsigned long kControlFastForward = 15064;
+inline constexpr unsigned long kControlStop = 15065;
+inline constexpr unsigned long kControlPause = 15066;
+inline constexpr unsigned long kOptionsMenu = 15070;
+inline constexpr unsigned long kOptionsLoopMode = 15071;
+inline constexpr unsigned long kOptionsSettings = 15080;
+inline constexpr unsigned long kHelpMenu = 15100;
+inline constexpr unsigned long kHelpUsing = 15101;
+inline constexpr unsigned long kHelpProductInformation = 15105;
+// System commands (MIS_SYSCOMMAND) of the Help menu.
+inline constexpr unsigned long kHelpIndex = 32787;
+inline constexpr unsigned long kHelpGeneral = 32788;
+
+// Menu 15006.
+inline constexpr unsigned long kTrackLoop = 15007;
+inline constexpr unsigned long kTrackMute = 15008;
+inline constexpr unsigned long kTrackVolume = 15009;
+
+// Menu 15795, and the control canvas's zoom buttons, which send the same ids.
+inline constexpr unsigned long kZoomCenter = 15771;
+inline constexpr unsigned long kZoomOut = 15772;
+inline constexpr unsigned long kZoomOutFull = 15773;
+inline constexpr unsigned long kZoomSelection = 15774;
+inline constexpr unsigned long kZoomLeft = 15775;
+inline constexpr unsigned long kZoomRight = 15776;
+inline constexpr unsigned long kTimeFormatMenu = 15794;
+inline constexpr unsigned long kTimeFormatCompactDisc = 15796;
+inline constexpr unsigned long kTimeFormatSmpte30 = 15797;
+inline constexpr unsigned long kTimeFormatSmpte25 = 15799;
+inline constexpr unsigned long kTimeFormatSmpte24 = 15800;
+inline constexpr unsigned long kTimeFormatHoursMinutesSeconds = 15802;
+inline constexpr unsigned long kZoomMenu = 15803;
+
+// Menu 16034.
+inline constexpr unsigned long kTrackPanelOpen = 16035;
+inline constexpr unsigned long kTrackPanelClose = 16036;
+
+// Menu 16115.
+inline constexpr unsigned long kInfoBarProperties = 16116;
+inline constexpr unsigned long kInfoBarDriveSpace = 16117;
+inline constexpr unsigned long kInfoBarTime = 16118;
+}  // namespace command
+
+// The string table (StringTable.h).
+namespace text {
+inline constexpr unsigned long kMultimediaNotInitialized = 100;
+inline constexpr unsigned long kStopRecordingBeforeExit = 101;
+inline constexpr unsigned long kTime = 102;
+inline constexpr unsigned long kBegin = 103;
+inline constexpr unsigned long kEnd = 104;
+inline constexpr unsigned long kLength = 105;
+inline constexpr unsigned long kSelection = 106;
+inline constexpr unsigned long kView = 107;
+inline constexpr unsigned long kApply = 108;
+inline constexpr unsigned long kCancel = 109;
+inline constexpr unsigned long kHelp = 110;
+inline constexpr unsigned long kNoSoundCards = 111;
+inline constexpr unsigned long kNoFilters = 112;
+inline constexpr unsigned long kFileNotUnderstood = 113;
+inline constexpr unsigned long kNumberOfBuffers = 115;
+inline constexpr unsigned long kBufferSize = 116;
+inline constexpr unsigned long kAudioSettings = 117;
+inline constexpr unsigned long kOddNumberOfBuffers = 118;
+inline constexpr unsigned long kUseDefault = 119;
+inline constexpr unsigned long kBadBufferSize = 120;
+inline constexpr unsigned long kResamplingParameters = 121;
+inline constexpr unsigned long kInterpolate = 122;
+inline constexpr unsigned long kLowQualityFilter = 123;
+inline constexpr unsigned long kHighQualityFilter = 124;
+inline constexpr unsigned long kFilterInterpolation = 125;
+inline constexpr unsigned long kAudioBuffers = 126;
+inline constexpr unsigned long kOpenDialogTitle = 127;
+inline constexpr unsigned long kDeviceSettings = 130;
+inline constexpr unsigned long kHertz = 150;
+inline constexpr unsigned long kBit = 151;
+inline constexpr unsigned long kMono = 152;
+inline constexpr unsigned long kStereo = 153;
+inline constexpr unsigned long kSamples = 160;
+inline constexpr unsigned long kChannels = 161;
+inline constexpr unsigned long kSampleRate = 162;
+inline constexpr unsigned long kEightBit = 163;
+inline constexpr unsigned long kSixteenBit = 164;
+inline constexpr unsigned long kInputType = 165;
+inline constexpr unsigned long kLine = 166;
+inline constexpr unsigned long kMicrophone = 167;
+inline constexpr unsigned long kNoSampleRate = 168;
+inline constexpr unsigned long kNoTrack = 200;
+inline constexpr unsigned long kNoStreams = 201;
+inline constexpr unsigned long kDriveSpaceLow = 202;
+inline constexpr unsigned long kProgramName = 15000;
+inline constexpr unsigned long kRecording = 16200;
+}  // namespace text
+
+// Menu resources (Resources.h).
+namespace menu {
+inline constexpr unsigned long kMain = 15001;
+inline constexpr unsigned long kTrack = 15006;  // part of the resources, shown by nothing
+inline constexpr unsigned long kControlCanvas = 15795;
+inline constexpr unsigned long kTrackPanel = 16034;
+inline constexpr unsigned long kInfoBar = 16115;
+}  // namespace menu
+
+namespace accelerators {
+inline constexpr unsigned long kMain = 15001;
+}  // namespace accelerators
+
+// Bitmap resources: the control canvas's buttons, then the tool bar's, whose
+// ids are those of the buttons that show them.
+namespace bitmap {
+inline constexpr unsigned long kStop = 1;
+inline constexpr unsigned long kPlay = 2;
+inline constexpr unsigned long kPause = 3;
+inline constexpr unsigned long kPlayInRing = 4;
+inline constexpr unsigned long kLoop = 5;
+inline constexpr unsigned long kToStart = 6;
+inline constexpr unsigned long kFastBack = 7;     // a bitmap array with a large picture
+inline constexpr unsigned long kFastForward = 8;  // likewise
+inline constexpr unsigned long kToEnd = 9;
+inline constexpr unsigned long kRecord = 10;
+inline constexpr unsigned long kZoomCenter = 11;
+inline constexpr unsigned long kZoomOut = 12;
+inline constexpr unsigned long kZoomOutFull = 13;
+inline constexpr unsigned long kZoomSelection = 14;
+inline constexpr unsigned long kZoomLeft = 15;
+inline constexpr unsigned long kZoomRight = 16;
+inline constexpr unsigned long kToolBarView = 15251;
+inline constexpr unsigned long kToolBarNew = 15252;
+inline constexpr unsigned long kToolBarOpen = 15253;
+inline constexpr unsigned long kToolBarClose = 15254;
+inline constexpr unsigned long kToolBarCut = 15260;
+inline constexpr unsigned long kToolBarCopy = 15261;
+inline constexpr unsigned long kToolBarPaste = 15262;
+}  // namespace bitmap
+
+namespace icon {
+inline constexpr unsigned long kProgram = 15000;
+}  // namespace icon
+
+// Window ids.
+namespace window {
+inline constexpr unsigned long kMainFrame = 15000;  // its title is text::kProgramName, its icon icon::kProgram
+inline constexpr unsigned long kToolBar = 15250;
+}  // namespace window
+
+}  // namespace ids
