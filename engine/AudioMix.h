@@ -62,9 +62,9 @@ class AudioMix : public ControlInterface, public IStandardNotifier {
   // devices and frees the device list. 0.
   std::int32_t shutdown();
 
-  // The window that receives the posted commands 5000 and 5001; kept as its
-  // handle, so that posting from another thread is safe even after the
-  // window has gone.
+  // The window that receives the posted commands (playback ended, drive
+  // space low); kept as its handle, so that posting from another thread is
+  // safe even after the window has gone.
   void setNotifyWindow(IWindow* window);
   DeviceInstance* playDevice() const { return playDevice_.load(std::memory_order_acquire); }
   AudioFile* recordTarget() const { return recordTarget_.load(std::memory_order_acquire); }
@@ -82,7 +82,7 @@ class AudioMix : public ControlInterface, public IStandardNotifier {
   // nothing is queued and the engine stays stopped.
   std::int32_t startPlayback();
   // Stops the playback device (releasing it when asked); with notify, posts
-  // command 5000 to the notify window. Window thread, or the event routine
+  // the playback-ended command to the notify window. Window thread, or the event routine
   // at the end of all tracks. 0.
   std::int32_t stopPlayback(int notify, int release);
   // Pauses or resumes the playback device; while paused the mixer queues
@@ -110,7 +110,7 @@ class AudioMix : public ControlInterface, public IStandardNotifier {
   // device refuses the format. The target stays the caller's. Window thread;
   // the record thread then writes the file outside the critical section.
   std::int32_t startRecording(const RecordingFormat& format, AudioFile* target);
-  // Ends the recording and any playback along with it (no command 5000);
+  // Ends the recording and any playback along with it (no playback-ended command);
   // the target is then closed and opened again for reading under its name,
   // so that it holds the finished file. Window thread. 0.
   std::int32_t stopRecording();

@@ -41,7 +41,7 @@ struct AlsaDevice {
 // the same again and again: a message is logged only when it differs from
 // the one before.
 void logErrors(const char* file, int line, const char* function, int err, const char* format, ...) {
-  char text[DebugLog::lineBufferSize];
+  char text[DebugLog::kLineBufferSize];
   va_list args;
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);

@@ -65,7 +65,7 @@ int DebugLog::log(const std::string& text) {
   const std::string stamp = time[0] ? time : "?\n";
 
   // The entry must fit the line buffer: cut the text, never overrun.
-  const std::size_t room = lineBufferSize - 1 - stamp.size() - 2 - 1;
+  const std::size_t room = kLineBufferSize - 1 - stamp.size() - 2 - 1;
   const std::string body = text.substr(0, room);
 
   // Another copy's entries wait until this one is whole.

@@ -18,7 +18,7 @@ class DebugLog {
  public:
   // Room for one entry: the time, two spaces, the text and the line break;
   // a longer text is cut to fit.
-  static constexpr std::size_t lineBufferSize = 504;
+  static constexpr std::size_t kLineBufferSize = 504;
 
   ~DebugLog();
   // Writes the local time (asctime form, ending in a line break), two spaces,

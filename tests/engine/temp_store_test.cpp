@@ -226,7 +226,7 @@ TEST(DebugLog, WritesTimeStampedLinesThatFitTheLineBuffer) {
   EXPECT_EQ(lines[1], "  opened a.wav");
   // The cut entry fills the buffer: its time, two spaces, text, line break, the end.
   EXPECT_EQ(lines[2].size(), 24u);
-  EXPECT_EQ(lines[3], "  " + std::string(DebugLog::lineBufferSize - 1 - 25 - 2 - 1, 'x'));
+  EXPECT_EQ(lines[3], "  " + std::string(DebugLog::kLineBufferSize - 1 - 25 - 2 - 1, 'x'));
 }
 
 // The process-wide store, in a program of its own with TMPDIR set: its file
