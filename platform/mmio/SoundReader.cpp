@@ -39,6 +39,15 @@ int16_t floatToSample(float value) {
   return static_cast<int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
 }
 
+// libsndfile closes the descriptor itself when it refuses a file, even when
+// told not to, so closing ours afterwards would close whatever another thread
+// opened under that number meanwhile. It gets a copy of its own to close.
+SNDFILE* openOnCopy(int fd, SF_INFO* info) {
+  const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return nullptr;
+  return sf_open_fd(copy, SFM_READ, info, SF_TRUE);
+}
+
 }  // namespace
 
 std::unique_ptr<SoundReader> SoundReader::open(const char* path, uint32_t* error) {
@@ -58,7 +67,7 @@ std::unique_ptr<SoundReader> SoundReader::open(const char* path, uint32_t* error
   // Opening by descriptor leaves the library no file name, so it cannot fall
   // back on guessing the format from the extension.
   SF_INFO info {};
-  SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
+  SNDFILE* file = openOnCopy(fd, &info);
   if (!file) {
     const std::string reason = sf_strerror(nullptr);
     ::close(fd);
@@ -139,7 +148,7 @@ bool SoundReader::reopen() {
   file_ = nullptr;
   if (::lseek(fd_, 0, SEEK_SET) != 0) return false;
   SF_INFO info {};
-  file_ = sf_open_fd(fd_, SFM_READ, &info, SF_FALSE);
+  file_ = openOnCopy(fd_, &info);
   if (!file_) return false;
   if (info.channels != channels_ || static_cast<uint32_t>(info.format) != format_) {
     sf_close(file_);

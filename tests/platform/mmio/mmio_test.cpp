@@ -410,11 +410,8 @@ TEST(MmioOpen, ANonAudioFileLeavesTheLibraryReasonInTheDebugLog) {
   EXPECT_NE(info.ulErrorRet, 0u);
 
   SF_INFO sfInfo{};
-  FILE* file = std::fopen(name.c_str(), "rb");
-  ASSERT_NE(file, nullptr);
-  EXPECT_EQ(sf_open_fd(fileno(file), SFM_READ, &sfInfo, SF_FALSE), nullptr);
+  EXPECT_EQ(sf_open(name.c_str(), SFM_READ, &sfInfo), nullptr);
   const std::string reason = sf_strerror(nullptr);
-  std::fclose(file);
   EXPECT_NE(debugLogText().find("  libsndfile cannot read " + name + ": " + reason + "\n"), std::string::npos)
       << debugLogText();
 }
