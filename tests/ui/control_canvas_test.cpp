@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,6 +110,8 @@ struct TimeCase {
   const char* text;
 };
 
+void PrintTo(const TimeCase& c, std::ostream* os) { *os << c.milliseconds << " ms in format " << int(c.format); }
+
 class FormatTimeTest : public ControlCanvasTest, public ::testing::WithParamInterface<TimeCase> {};
 
 TEST_P(FormatTimeTest, ShowsTheTimeInTheFormat) {
@@ -150,6 +153,8 @@ struct StateCase {
   std::array<bool, 4> fromOn;   // after the call with all four enabled
   std::array<bool, 4> fromOff;  // after the call with all four disabled
 };
+
+void PrintTo(const StateCase& c, std::ostream* os) { *os << c.call; }
 
 class TransportStateTest : public ControlCanvasTest, public ::testing::WithParamInterface<StateCase> {
  protected:

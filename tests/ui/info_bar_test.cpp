@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,10 @@ struct LayoutCase {
   Keys storedAgain;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+  for (const auto& [key, value] : c.stored) *os << key << "=" << value << " ";
+}
+
 class InfoBarLayoutTest : public InfoBarTest, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(InfoBarLayoutTest, TheProfilesLayoutIsShownAndStoredAgain) {
@@ -220,6 +225,8 @@ struct MeterCase {
   std::int32_t tick;
   unsigned long arm;
 };
+
+void PrintTo(const MeterCase& c, std::ostream* os) { *os << "tick " << c.tick; }
 
 class InfoBarMeterTest : public InfoBarTest, public ::testing::WithParamInterface<MeterCase> {};
 
