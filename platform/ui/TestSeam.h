@@ -7,6 +7,7 @@
 
 class IFrameWindow;
 class IMenu;
+class IPopUpMenu;
 class IWindow;
 class IColor;
 class IPoint;
@@ -65,6 +66,9 @@ void selectListRow(IWindow& list, int row);
 void closeFrame(IFrameWindow& frame);
 // Closes every pop-up menu that is showing.
 void closePopUpMenus();
+// The pop-up menu showing now (one a program showed for a pop-up request);
+// none when no pop-up menu is showing.
+IPopUpMenu* shownPopUpMenu();
 // The colour the window shows at a position.
 IColor pixelAt(IWindow& window, const IPoint& position);
 // Saves what the window shows (with its children) as a PNG file.

@@ -182,6 +182,12 @@ void closePopUpMenus() {
   while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
 }
 
+IPopUpMenu* shownPopUpMenu() {
+  for (IWindow* window : ui::allWindows())
+    if (auto* menu = dynamic_cast<IPopUpMenu*>(window); menu && menu->isShowing()) return menu;
+  return nullptr;
+}
+
 IColor pixelAt(IWindow& window, const IPoint& position) {
   QWidget* widget = widgetOf(window);
   const QImage picture = widget->grab().toImage();

@@ -5,6 +5,7 @@
 #include "platform/ui/IFrameWindow.h"
 #include "platform/base/IException.h"
 #include "platform/base/IHandler.h"
+#include "platform/base/IHandlers.h"
 #include "platform/ui/IMenu.h"
 #include "platform/base/IMessageBox.h"
 #include "platform/base/IObserver.h"
@@ -139,6 +140,44 @@ TEST_F(FrameMenuTest, MenusAndAcceleratorTablesComeFromTheRegisteredTables) {
   registerTestTables();
   IPopUpMenu track(15006, frame.get());
   EXPECT_EQ(idsOf(track.items()), (std::vector<unsigned long>{15007, 15008}));
+}
+
+// A pop-up menu shown for a request of the second mouse button is found
+// while it shows, and its choice reaches its owner as a command.
+class PopUpOwner : public IMenuHandler, public ICommandHandler {
+ public:
+  IPopUpMenu* menu = nullptr;
+  std::vector<unsigned long> commands;
+
+ protected:
+  bool makePopUpMenu(IMenuEvent& event) override {
+    menu->show(event.mousePosition());
+    return true;
+  }
+  bool command(ICommandEvent& event) override {
+    commands.push_back(event.commandId());
+    return true;
+  }
+};
+
+TEST_F(FrameMenuTest, APopUpMenuShownForARequestIsFoundWhileItShows) {
+  IStaticText client(15900, frame.get(), frame.get());
+  frame->setClient(&client);
+  IPopUpMenu popUp(15006, &client);
+  PopUpOwner owner;
+  owner.menu = &popUp;
+  owner.IMenuHandler::handleEventsFor(&client);
+  owner.ICommandHandler::handleEventsFor(&client);
+  uitest::pumpUntilIdle();
+  EXPECT_EQ(uitest::shownPopUpMenu(), nullptr);
+  uitest::mouseClick(client, IPoint(10, 10), 2);
+  ASSERT_EQ(uitest::shownPopUpMenu(), &popUp);
+  uitest::chooseMenuItem(*uitest::shownPopUpMenu(), 15008);
+  uitest::closePopUpMenus();
+  uitest::pumpUntilIdle();
+  EXPECT_EQ(uitest::shownPopUpMenu(), nullptr);
+  EXPECT_EQ(owner.commands, std::vector<unsigned long>{15008});
+  frame->setClient(nullptr);
 }
 
 TEST_F(FrameMenuTest, AcceleratorKeysReachTheFrameBeforeTheFocusedButton) {

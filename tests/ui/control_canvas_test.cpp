@@ -1,0 +1,313 @@
+#include "tests/ui/ProgramApplication.h"
+#include "ui/ControlCanvas.h"
+
+#include "engine/AudioMix.h"
+
+#include "platform/base/IObserver.h"
+#include "platform/ui/IFrameWindow.h"
+#include "platform/ui/IMenu.h"
+#include "platform/ui/TestSeam.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <ostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr unsigned long canvasId = 15905;
+constexpr unsigned long frameId = 15000;
+constexpr unsigned long stopButton = 15752;
+constexpr unsigned long playButton = 15753;
+constexpr unsigned long pauseButton = 15754;
+constexpr unsigned long playRingButton = 15755;
+constexpr unsigned long recordButton = 15761;
+constexpr unsigned long zoomOutButton = 15772;
+constexpr unsigned long timeTextId = 15780;
+constexpr unsigned long timeGridId = 15781;
+constexpr unsigned long smpte25Item = 15799;
+constexpr unsigned long zoomOutItem = 15772;
+constexpr unsigned long timeUpdateCommand = 15804;
+constexpr unsigned long unknownCommand = 15001;
+
+IMMTime ms(std::uint32_t milliseconds) { return IMMTime::fromMilliseconds(milliseconds); }
+
+// What the canvas's observers hear: each event's id and its notifier's window id.
+class CanvasLog : public IObserver {
+ public:
+  struct Entry {
+    INotificationId id;
+    unsigned long notifierId;
+  };
+  std::vector<Entry> entries;
+  int count(INotificationId id) const {
+    int n = 0;
+    for (const Entry& e : entries) n += e.id == id;
+    return n;
+  }
+  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
+    const auto* window = dynamic_cast<const IWindow*>(&event.notifier());
+    entries.push_back({event.notificationId(), window ? window->id() : 0});
+    return *this;
+  }
+};
+
+// The canvas as the workspace makes it: in a frame, notifications enabled,
+// one observer.
+class ControlCanvasTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ensureProgramApplication();
+    frame = std::make_unique<IFrameWindow>(frameId, IWindow::desktopWindow(), nullptr,
+                                           IRectangle(IPoint(100, 100), ISize(760, 120)));
+    canvas = std::make_unique<ControlCanvas>(canvasId, frame.get(), frame.get());
+    canvas->enableNotification();
+    log.handleNotificationsFor(*canvas);
+    frame->setClient(canvas.get());
+    frame->show();
+    uitest::pumpUntilIdle();
+  }
+  void TearDown() override {
+    uitest::closePopUpMenus();
+    log.stopHandlingNotificationsFor(*canvas);
+    frame->setClient(nullptr);
+  }
+
+  IWindow& button(unsigned long id) { return *canvas->windowWithId(id); }
+  std::string timeText() { return static_cast<IStaticText*>(canvas->windowWithId(timeTextId))->text(); }
+  // The grid's fields by cell: row 2 the selection, row 3 the view; columns
+  // 2 to 4 begin, end and length.
+  std::string field(unsigned long column, unsigned long row) {
+    auto* grid = static_cast<IMultiCellCanvas*>(canvas->windowWithId(timeGridId));
+    return static_cast<IEntryField*>(grid->windowInCell(column, row))->text();
+  }
+  std::array<std::string, 3> selection() { return {field(2, 2), field(3, 2), field(4, 2)}; }
+  std::array<std::string, 3> view() { return {field(2, 3), field(3, 3), field(4, 3)}; }
+  void command(unsigned long id) {
+    canvas->postEvent(WM_COMMAND, id);
+    uitest::pumpUntilIdle();
+  }
+  void chooseFromPopUp(unsigned long item) {
+    uitest::mouseClick(*canvas, IPoint(5, 5), 2);
+    IPopUpMenu* menu = uitest::shownPopUpMenu();
+    ASSERT_NE(menu, nullptr);
+    uitest::chooseMenuItem(*menu, item);
+    uitest::closePopUpMenus();
+    uitest::pumpUntilIdle();
+  }
+
+  std::unique_ptr<IFrameWindow> frame;
+  std::unique_ptr<ControlCanvas> canvas;
+  CanvasLog log;
+};
+
+struct TimeCase {
+  std::uint32_t milliseconds;
+  TimeFormat format;
+  const char* text;
+};
+
+void PrintTo(const TimeCase& c, std::ostream* os) { *os << c.milliseconds << " ms in format " << int(c.format); }
+
+class FormatTimeTest : public ControlCanvasTest, public ::testing::WithParamInterface<TimeCase> {};
+
+TEST_P(FormatTimeTest, ShowsTheTimeInTheFormat) {
+  const TimeCase& c = GetParam();
+  canvas->setTimeFormat(c.format);
+  EXPECT_EQ(canvas->formatTime(ms(c.milliseconds)), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, FormatTimeTest,
+    ::testing::Values(TimeCase{0, 0, "0:00:00"}, TimeCase{0, 1, "0:00:00:00"}, TimeCase{0, 2, "0:00:00:00"},
+                      TimeCase{0, 3, "0:00:00:00"}, TimeCase{0, 4, "0:00:00:00"},
+                      TimeCase{3723999, 0, "1:02:03"}, TimeCase{3723999, 1, "1:02:03:29"},
+                      TimeCase{3723999, 2, "1:02:03:23"}, TimeCase{3723999, 3, "1:02:03:24"},
+                      TimeCase{3723999, 4, "1:02:03:74"}, TimeCase{500, 1, "0:00:00:15"},
+                      TimeCase{500, 2, "0:00:00:12"}, TimeCase{500, 3, "0:00:00:12"}, TimeCase{500, 4, "0:00:00:37"},
+                      TimeCase{90000000, 0, "25:00:00"}, TimeCase{1431655764, 0, "397:40:55"},
+                      TimeCase{1431655764, 1, "397:40:55:22"}, TimeCase{1431655765, 0, "0:00:00"},
+                      TimeCase{1431655765, 1, "0:00:00:00"}, TimeCase{4000000000u, 0, "0:00:00"},
+                      TimeCase{0xFFFFFFFFu, 4, "0:00:00:00"}, TimeCase{3723999, 5, "0:00:00"},
+                      TimeCase{3723999, 255, "0:00:00"}));
+
+TEST_F(ControlCanvasTest, ANewCanvasShowsZeroWithPlayAndRecordEnabled) {
+  EXPECT_EQ(timeText(), "0:00:00");
+  EXPECT_EQ(selection(), (std::array<std::string, 3>{"0:00:00", "0:00:00", "0:00:00"}));
+  EXPECT_EQ(view(), (std::array<std::string, 3>{"", "", ""}));
+  EXPECT_FALSE(button(stopButton).isEnabled());
+  EXPECT_TRUE(button(playButton).isEnabled());
+  EXPECT_FALSE(button(pauseButton).isEnabled());
+  EXPECT_TRUE(button(recordButton).isEnabled());
+  EXPECT_EQ(canvas->formatTime(ms(3723999)), "1:02:03");
+  EXPECT_EQ(canvas->position(), ms(0));
+}
+
+// The enabled state of stop, play, pause and record after each call, from
+// two opposite starting states, so that "unchanged" and "toggled" show.
+struct StateCase {
+  const char* call;
+  std::array<bool, 4> fromOn;   // after the call with all four enabled
+  std::array<bool, 4> fromOff;  // after the call with all four disabled
+};
+
+void PrintTo(const StateCase& c, std::ostream* os) { *os << c.call; }
+
+class TransportStateTest : public ControlCanvasTest, public ::testing::WithParamInterface<StateCase> {
+ protected:
+  std::array<bool, 4> after(bool start) {
+    for (unsigned long id : {stopButton, playButton, pauseButton, recordButton}) button(id).enable(start);
+    const std::string call = GetParam().call;
+    if (call == "reset") canvas->reset();
+    else if (call == "showStopped") canvas->showStopped();
+    else canvas->showTransportState(std::stoi(call));
+    return {button(stopButton).isEnabled(), button(playButton).isEnabled(), button(pauseButton).isEnabled(),
+            button(recordButton).isEnabled()};
+  }
+};
+
+TEST_P(TransportStateTest, SetsTheButtonsOfTheTable) {
+  EXPECT_EQ(after(true), GetParam().fromOn);
+  EXPECT_EQ(after(false), GetParam().fromOff);
+  // The other transport buttons and the zoom buttons are never disabled.
+  EXPECT_TRUE(button(playRingButton).isEnabled());
+  EXPECT_TRUE(button(zoomOutButton).isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, TransportStateTest,
+    ::testing::Values(StateCase{"reset", {false, true, false, true}, {false, true, false, false}},
+                      StateCase{"showStopped", {false, true, false, true}, {false, true, false, true}},
+                      StateCase{"0", {false, true, false, true}, {false, true, false, true}},
+                      StateCase{"1", {true, true, true, true}, {true, false, true, false}},
+                      StateCase{"2", {false, false, true, true}, {true, true, false, false}},
+                      StateCase{"6", {true, true, true, false}, {true, false, true, false}},
+                      StateCase{"3", {true, true, true, true}, {false, false, false, false}},
+                      StateCase{"4", {true, true, true, true}, {false, false, false, false}},
+                      StateCase{"5", {true, true, true, true}, {false, false, false, false}},
+                      StateCase{"7", {true, true, true, true}, {false, false, false, false}}));
+
+TEST_F(ControlCanvasTest, PauseTwiceReturnsStopAndPlayToTheirStates) {
+  canvas->showTransportState(1);
+  canvas->showTransportState(2);
+  canvas->showTransportState(2);
+  EXPECT_TRUE(button(stopButton).isEnabled());
+  EXPECT_TRUE(button(playButton).isEnabled());
+  EXPECT_TRUE(button(pauseButton).isEnabled());
+}
+
+TEST_F(ControlCanvasTest, EachClickReachesTheObserversOnceWithTheButtonAsNotifier) {
+  for (unsigned long id = stopButton; id <= recordButton; ++id) button(id).enable();
+  for (unsigned long id : {stopButton, playRingButton, recordButton, 15771ul, zoomOutButton, 15776ul}) {
+    log.entries.clear();
+    uitest::click(button(id));
+    uitest::pumpUntilIdle();
+    ASSERT_EQ(log.entries.size(), 1u) << id;
+    EXPECT_EQ(log.entries[0].id, IButton::buttonClickId);
+    EXPECT_EQ(log.entries[0].notifierId, id);
+  }
+}
+
+TEST_F(ControlCanvasTest, ThePopUpsFormatChoiceRedisplaysEverythingAndRaisesAStyleChange) {
+  canvas->setSelBegin(ms(1000));
+  canvas->setSelEnd(ms(3000));
+  canvas->setSelLengthText(ms(2000));
+  canvas->setViewBegin(ms(500));
+  canvas->setViewEnd(ms(3723999));
+  canvas->setViewLengthText(ms(3723499));
+  canvas->setPosition(ms(3723999));
+  EXPECT_EQ(selection(), (std::array<std::string, 3>{"0:00:01", "0:00:03", "0:00:02"}));
+
+  chooseFromPopUp(smpte25Item);
+  EXPECT_EQ(selection(), (std::array<std::string, 3>{"0:00:01:00", "0:00:03:00", "0:00:02:00"}));
+  EXPECT_EQ(view(), (std::array<std::string, 3>{"0:00:00:12", "1:02:03:24", "1:02:03:12"}));
+  EXPECT_EQ(timeText(), "1:02:03:24");
+  ASSERT_EQ(log.entries.size(), 1u);
+  EXPECT_EQ(log.entries[0].id, ControlCanvas::styleChangeId);
+}
+
+TEST_F(ControlCanvasTest, ThePopUpsZoomChoiceRaisesOneClickOfItsButtonAndNoStyleChange) {
+  chooseFromPopUp(zoomOutItem);
+  ASSERT_EQ(log.entries.size(), 1u);
+  EXPECT_EQ(log.entries[0].id, IButton::buttonClickId);
+  EXPECT_EQ(log.entries[0].notifierId, zoomOutButton);
+}
+
+TEST_F(ControlCanvasTest, EveryOtherCommandRaisesAStyleChange) {
+  command(timeUpdateCommand);
+  command(unknownCommand);
+  EXPECT_EQ(log.count(ControlCanvas::styleChangeId), 2);
+  EXPECT_EQ(log.entries.size(), 2u);
+}
+
+TEST_F(ControlCanvasTest, ALengthTextStaysUntilAFormatChangeShowsEndMinusBegin) {
+  canvas->setSelBegin(ms(1000));
+  canvas->setSelEnd(ms(3000));
+  canvas->setSelLengthText(ms(7000));
+  EXPECT_EQ(field(4, 2), "0:00:07");
+  canvas->setTimeFormat(0);
+  EXPECT_EQ(field(4, 2), "0:00:02");
+
+  // An unset or zero end shows no length, whatever the begin.
+  canvas->setViewBegin(ms(5000));
+  canvas->setTimeFormat(0);
+  EXPECT_EQ(field(4, 3), "0:00:00");
+  canvas->setViewEnd(ms(0));
+  canvas->setTimeFormat(0);
+  EXPECT_EQ(field(4, 3), "0:00:00");
+}
+
+TEST_F(ControlCanvasTest, ResetZeroesTheSelectionAndClearViewTheViewAndOffsetToo) {
+  canvas->setSelBegin(ms(1000));
+  canvas->setSelEnd(ms(3000));
+  canvas->setViewBegin(ms(2000));
+  canvas->setViewEnd(ms(9000));
+  canvas->setTimeFormat(0);
+  canvas->setPositionOffset(4000);
+  canvas->setPosition(ms(4000));
+  button(recordButton).disable();
+
+  canvas->reset();
+  EXPECT_EQ(timeText(), "0:00:00");
+  EXPECT_EQ(canvas->position(), ms(0));
+  canvas->setTimeFormat(0);
+  EXPECT_EQ(selection(), (std::array<std::string, 3>{"0:00:00", "0:00:00", "0:00:00"}));
+  EXPECT_EQ(view(), (std::array<std::string, 3>{"0:00:02", "0:00:09", "0:00:07"}));
+  EXPECT_EQ(timeText(), "0:00:04");  // the offset is kept
+  EXPECT_FALSE(button(recordButton).isEnabled());
+
+  canvas->clearView();
+  canvas->setTimeFormat(0);
+  EXPECT_EQ(view(), (std::array<std::string, 3>{"0:00:00", "0:00:00", "0:00:00"}));
+  EXPECT_EQ(timeText(), "0:00:00");
+}
+
+TEST_F(ControlCanvasTest, TheOffsetIsAddedOnlyToTheTimesTheEngineReports) {
+  canvas->setPositionOffset(5000);
+  EXPECT_EQ(timeText(), "0:00:00");
+  command(timeUpdateCommand);
+  EXPECT_EQ(timeText(), "0:00:05");
+
+  // A cursor move gives its time to both: shown once, also after a format
+  // change before the engine reports a time.
+  canvas->setPosition(ms(61000));
+  canvas->setPositionOffset(61000);
+  EXPECT_EQ(timeText(), "0:01:01");
+  canvas->setTimeFormat(0);
+  EXPECT_EQ(timeText(), "0:01:01");
+  canvas->setTimeFormat(1);
+  EXPECT_EQ(timeText(), "0:01:01:00");
+
+  // From the first reported time on, the display is the time plus the offset.
+  canvas->dispatchNotificationEvent(INotificationEvent(AudioMix::timeId, *canvas, IEventData(2000ul)));
+  EXPECT_EQ(timeText(), "0:01:01:00");
+  uitest::pumpUntilIdle();
+  EXPECT_EQ(timeText(), "0:01:03:00");
+  canvas->setTimeFormat(0);
+  EXPECT_EQ(timeText(), "0:01:03");
+}
+
+}  // namespace
