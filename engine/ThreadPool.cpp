@@ -71,8 +71,9 @@ void ThreadPool::init(int initialCount, int maxCount) {
   for (int i = 0; i < initialCount; ++i) addMember();
 }
 
-int ThreadPool::submit(IThreadFn* job) {
+int ThreadPool::submit(IThreadFn* job, bool* dropped) {
   std::lock_guard<std::mutex> guard(lock_);
+  if (dropped) *dropped = false;
   for (ThreadPoolMember* member : members_) {
     if (member->isIdle()) {
       member->post(job);
@@ -91,6 +92,8 @@ int ThreadPool::submit(IThreadFn* job) {
     ring.items[ring.writeIndex] = job;
     if (++ring.writeIndex == ring.size) ring.writeIndex = 0;
     ++ring.count;
+  } else if (dropped) {
+    *dropped = true;
   }
   return 0;
 }
