@@ -65,6 +65,7 @@ class ThreadPool : public IObserver {
  private:
   ThreadPool() = default;
   void jobCompleted(const INotificationEvent& event);
+  int submitLocked(IThreadFn* job, bool* dropped);
   ThreadPoolMember* addMember();
 
   struct JobRing {

@@ -29,13 +29,6 @@ constexpr IColor kSeparator(131, 131, 131);
 constexpr IColor kPaleGray(204, 204, 204);
 constexpr long kGridSpacing = 50;
 
-// Views whose request the pool dropped (every worker busy, ring full); they
-// are offered again whenever a render ends. Window thread only.
-std::vector<AudioView*>& stalledViews() {
-  static std::vector<AudioView*> views;
-  return views;
-}
-
 }  // namespace
 
 const INotificationId AudioView::audioSetId = "AudioView::audioSetId";
@@ -84,8 +77,6 @@ AudioView::AudioView(unsigned long id, IWindow* parent, IWindow* owner)
 }
 
 AudioView::~AudioView() {
-  auto& stalled = stalledViews();
-  stalled.erase(std::remove(stalled.begin(), stalled.end(), this), stalled.end());
   cancelRender_.store(true, std::memory_order_release);
   bool offered = false;
   {
@@ -458,13 +449,9 @@ void AudioView::offerJob() {
     std::lock_guard<std::mutex> guard(renderLock_);
     jobOffered_ = false;
   }
-  if (held || result == -1) {
-    // The worker is about to let go of the job.
-    postEvent(kRenderRetryMessage);
-  } else if (!stalled_) {
-    stalled_ = true;
-    stalledViews().push_back(this);
-  }
+  // Offered again at the next turn of the loop: by then the worker has let
+  // go of the job, or a worker has finished.
+  postEvent(kRenderRetryMessage);
 }
 
 void AudioView::waitForRender() {
@@ -506,13 +493,6 @@ void AudioView::installPicture() {
     }
   }
   if (!busy) IWindow::desktopWindow()->setMousePointer(ISystemPointerHandle::arrow);
-  // A worker is free now: views the pool turned away try again.
-  std::vector<AudioView*> stalled;
-  stalled.swap(stalledViews());
-  for (AudioView* view : stalled) {
-    view->stalled_ = false;
-    view->postEvent(kRenderRetryMessage);
-  }
 }
 
 // The job's body on a pool worker: runs the waiting requests one after the

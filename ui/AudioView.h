@@ -173,7 +173,6 @@ class AudioView : public IStaticText, public IPaintHandler, public IMouseHandler
   std::optional<RenderRequest> pendingRequest_;  // the newest request not yet started
   bool jobOffered_ = false;                      // handed to the pool, not yet started
   bool renderActive_ = false;                    // the job is inside its render loop
-  bool stalled_ = false;                         // the pool dropped it: offered again when a render ends
   HBITMAP finishedBitmap_ = nullptr;             // rendered, not yet installed
   ISize finishedSize_;
   std::atomic<bool> cancelRender_{false};

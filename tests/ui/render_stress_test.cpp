@@ -54,7 +54,9 @@ TEST(RenderStressTest, ChangesOnTheWindowThreadNeverMeetARunningRender) {
       }
       if (step % 7 == 0) uitest::pumpUntilIdle();
     }
-    if (round % 2 == 0) ASSERT_TRUE(renderSettles(*view));
+    if (round % 2 == 0) {
+      ASSERT_TRUE(renderSettles(*view));
+    }
     view.reset();  // odd rounds: with renders running or waiting
   }
   uitest::pumpUntilIdle();
