@@ -126,7 +126,7 @@ TEST_F(WavePanelTest, AResizeResetsTheScrollWithTheZoom) {
   uitest::pumpUntilIdle();
   port->scrollViewHorizontally(60);
   ASSERT_TRUE(port->isHorizontalScrollBarShown());
-  frame->sizeTo(ISize(500, 300));
+  frame->sizeTo(ISize(450, 300));  // narrower than the zoomed picture
   uitest::pumpUntilIdle();
   EXPECT_EQ(view().scale(), 40000 / (view().pictureSize().width()));
   EXPECT_FALSE(port->isHorizontalScrollBarShown());
