@@ -60,6 +60,8 @@ TEST(RenderStressTest, ChangesOnTheWindowThreadNeverMeetARunningRender) {
     view.reset();  // odd rounds: with renders running or waiting
   }
   uitest::pumpUntilIdle();
+  // As the main frame does at the end: the workers end before the process does.
+  delete ThreadPool::instance();
 }
 
 }  // namespace
