@@ -71,8 +71,13 @@ void ThreadPool::init(int initialCount, int maxCount) {
   for (int i = 0; i < initialCount; ++i) addMember();
 }
 
-int ThreadPool::submit(IThreadFn* job) {
+int ThreadPool::submit(IThreadFn* job, bool* dropped) {
   std::lock_guard<std::mutex> guard(lock_);
+  return submitLocked(job, dropped);
+}
+
+int ThreadPool::submitLocked(IThreadFn* job, bool* dropped) {
+  if (dropped) *dropped = false;
   for (ThreadPoolMember* member : members_) {
     if (member->isIdle()) {
       member->post(job);
@@ -91,6 +96,8 @@ int ThreadPool::submit(IThreadFn* job) {
     ring.items[ring.writeIndex] = job;
     if (++ring.writeIndex == ring.size) ring.writeIndex = 0;
     ++ring.count;
+  } else if (dropped) {
+    *dropped = true;
   }
   return 0;
 }
@@ -100,20 +107,21 @@ IObserver& ThreadPool::dispatchNotificationEvent(const INotificationEvent& event
   return *this;
 }
 
+// The waiting job is submitted under the same lock hold that took it from
+// the ring, so a submit from another thread cannot fill the ring in between
+// and have it dropped: at worst it goes back into the place it left.
 void ThreadPool::jobCompleted(const INotificationEvent&) {
+  std::lock_guard<std::mutex> guard(lock_);
+  JobRing& ring = jobRing_;
   IThreadFn* next = nullptr;
-  {
-    std::lock_guard<std::mutex> guard(lock_);
-    JobRing& ring = jobRing_;
-    if (ring.count > 0) {
-      if (ring.readIndex == ring.size) ring.readIndex = 0;
-      if (ring.readIndex != ring.writeIndex) {
-        next = ring.items[ring.readIndex++];
-        --ring.count;
-      }
+  if (ring.count > 0) {
+    if (ring.readIndex == ring.size) ring.readIndex = 0;
+    if (ring.readIndex != ring.writeIndex) {
+      next = ring.items[ring.readIndex++];
+      --ring.count;
     }
   }
-  if (next) submit(next);
+  if (next) submitLocked(next, nullptr);
 }
 
 int ThreadPool::memberCount() const {

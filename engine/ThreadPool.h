@@ -51,8 +51,9 @@ class ThreadPool : public IObserver {
   void init(int initialCount, int maxCount);
   // 0, or -1 when a busy worker ahead of the first idle one runs this job.
   // A job that finds every worker busy waits in the ring, or is dropped
-  // when the ring is full.
-  int submit(IThreadFn* job);
+  // when the ring is full; `dropped`, when given, tells which, so that a
+  // submitter that must not lose its job can offer it again later.
+  int submit(IThreadFn* job, bool* dropped = nullptr);
 
   int memberCount() const;
   ThreadPoolMember* member(int index) const;
@@ -64,6 +65,7 @@ class ThreadPool : public IObserver {
  private:
   ThreadPool() = default;
   void jobCompleted(const INotificationEvent& event);
+  int submitLocked(IThreadFn* job, bool* dropped);
   ThreadPoolMember* addMember();
 
   struct JobRing {

@@ -10,6 +10,7 @@
 #include <QMetaObject>
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,16 @@ class QueuePump : public QObject, public msgqueue::Waker {
  public:
   QueuePump() : wakeType_(static_cast<QEvent::Type>(QEvent::registerEventType())) {}
 
-  void wake() override { QCoreApplication::postEvent(this, new QEvent(wakeType_)); }
+  // Posted from any thread. The handshake on wakeLock_ lets the thread
+  // sanitizer see what Qt's own (uninstrumented) queue lock already ensures:
+  // the event a worker made is complete before the window thread reads it.
+  void wake() override {
+    std::lock_guard<std::mutex> guard(wakeLock_);
+    QCoreApplication::postEvent(this, new QEvent(wakeType_));
+  }
 
   bool event(QEvent* event) override {
+    { std::lock_guard<std::mutex> guard(wakeLock_); }
     if (event->type() != wakeType_) return QObject::event(event);
     // An exception must not cross Qt's event loop; the class library's own
     // are reported and the loop goes on.
@@ -37,6 +45,7 @@ class QueuePump : public QObject, public msgqueue::Waker {
 
  private:
   QEvent::Type wakeType_;
+  std::mutex wakeLock_;
 };
 
 // Made once and kept to the end of the process: Qt's application must not be

@@ -153,6 +153,12 @@ IViewPort& IViewPort::scrollViewVertically(long pixels) {
   return *this;
 }
 
+IViewPort& IViewPort::setHorizontalOffset(long pixels) {
+  port_->hOffset = std::max(0L, pixels);
+  requestLayout();
+  return *this;
+}
+
 long IViewPort::horizontalOffset() const { return port_->hOffset; }
 long IViewPort::verticalOffset() const { return port_->vOffset; }
 bool IViewPort::isHorizontalScrollBarShown() const { return !port_->horizontal->isHidden(); }

@@ -47,6 +47,9 @@ class IViewPort : public IWindow {
   // Scroll steps as the scroll bars make them (pixels, clamped).
   IViewPort& scrollViewHorizontally(long pixels);
   IViewPort& scrollViewVertically(long pixels);
+  // The horizontal offset for the next layout, which keeps it where it fits
+  // (else reduces it as usual); no scroll step of its own.
+  IViewPort& setHorizontalOffset(long pixels);
   long horizontalOffset() const;
   long verticalOffset() const;
   bool isHorizontalScrollBarShown() const;

@@ -103,7 +103,11 @@ TEST_F(ThreadPoolTest, ResubmittingARunningJob) {
 TEST_F(ThreadPoolTest, RingHoldsTenAndStartsTheOldestWhenAWorkerFinishes) {
   for (int i = 0; i < 5; ++i) ASSERT_EQ(pool_->submit(&job(i)), 0);
   for (int i = 0; i < 5; ++i) job(i).waitStarted();
-  for (int i = 5; i < 16; ++i) EXPECT_EQ(pool_->submit(&job(i)), 0);
+  for (int i = 5; i < 16; ++i) {
+    bool dropped = true;
+    EXPECT_EQ(pool_->submit(&job(i), &dropped), 0);
+    EXPECT_EQ(dropped, i == 15) << i;  // told apart for submitters that must offer it again
+  }
   EXPECT_EQ(pool_->waitingCount(), 10);
   job(2).release();
   job(5).waitStarted();

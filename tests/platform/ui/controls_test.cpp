@@ -277,6 +277,17 @@ TEST_F(ControlsTest, ViewPortRunsItsHookOncePerScrollStepAndPerLayout) {
   ASSERT_EQ(port.placed.size(), 1u);
   EXPECT_EQ(port.placed[0].left(), 300);
   EXPECT_EQ(port.placed[0].right(), 700);
+
+  // An offset set with a new size takes effect at that layout, in one
+  // placement, and is reduced as any offset when it does not fit.
+  port.placed.clear();
+  port.setViewWindowSize(ISize(1000, 300)).setHorizontalOffset(450);
+  uitest::pumpUntilIdle();
+  ASSERT_EQ(port.placed.size(), 1u);
+  EXPECT_EQ(port.placed[0].left(), 450);
+  port.setHorizontalOffset(5000);
+  uitest::pumpUntilIdle();
+  EXPECT_EQ(port.horizontalOffset(), 600);
 }
 
 // The waveform's arrangement, from layer classes: a port that sizes its panel
