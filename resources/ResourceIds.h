@@ -69,6 +69,9 @@ inline constexpr unsigned long kTimeFormatSmpte25 = 15799;
 inline constexpr unsigned long kTimeFormatSmpte24 = 15800;
 inline constexpr unsigned long kTimeFormatHoursMinutesSeconds = 15802;
 inline constexpr unsigned long kZoomMenu = 15803;
+// Posted by the control canvas to itself for each time the engine reports,
+// so that the display follows on the window thread.
+inline constexpr unsigned long kTimeUpdate = 15804;
 
 // Menu 16034.
 inline constexpr unsigned long kTrackPanelOpen = 16035;
@@ -179,6 +182,57 @@ inline constexpr unsigned long kProgram = 15000;
 namespace window {
 inline constexpr unsigned long kMainFrame = 15000;  // its title is text::kProgramName, its icon icon::kProgram
 inline constexpr unsigned long kToolBar = 15250;
+
+// The control canvas and its windows. The ten transport buttons show bitmaps
+// kStop to kRecord in this order; the six zoom buttons, which show bitmaps
+// kZoomCenter to kZoomRight, have the ids of the commands they send,
+// command::kZoomCenter to command::kZoomRight.
+inline constexpr unsigned long kControlCanvas = 15905;
+inline constexpr unsigned long kTransportSet = 15751;
+inline constexpr unsigned long kStopButton = 15752;
+inline constexpr unsigned long kPlayButton = 15753;
+inline constexpr unsigned long kPauseButton = 15754;
+inline constexpr unsigned long kPlayInRingButton = 15755;
+inline constexpr unsigned long kLoopButton = 15756;
+inline constexpr unsigned long kToStartButton = 15757;
+inline constexpr unsigned long kFastBackButton = 15758;
+inline constexpr unsigned long kFastForwardButton = 15759;
+inline constexpr unsigned long kToEndButton = 15760;
+inline constexpr unsigned long kRecordButton = 15761;
+inline constexpr unsigned long kZoomSet = 15770;
+inline constexpr unsigned long kTimeText = 15780;
+inline constexpr unsigned long kTimeGrid = 15781;
+// The grid's labels, showing text::kBegin to text::kView in this order.
+inline constexpr unsigned long kBeginLabel = 15782;
+inline constexpr unsigned long kEndLabel = 15783;
+inline constexpr unsigned long kLengthLabel = 15784;
+inline constexpr unsigned long kSelLabel = 15785;
+inline constexpr unsigned long kViewLabel = 15786;
+// The grid's time fields. The selection end shares its id with the "View"
+// label and the selection length with the selection begin, as the resources
+// have always numbered them; nothing finds these fields by id.
+inline constexpr unsigned long kSelBeginField = 15787;
+inline constexpr unsigned long kSelEndField = 15786;
+inline constexpr unsigned long kSelLengthField = 15787;
+inline constexpr unsigned long kViewBeginField = 15788;
+inline constexpr unsigned long kViewEndField = 15789;
+inline constexpr unsigned long kViewLengthField = 15790;
+inline constexpr unsigned long kTimeGroup = 15791;  // holds kTimeText
+
+// The info bar, its meter and its five fields.
+inline constexpr unsigned long kInfoBar = 16100;
+inline constexpr unsigned long kMeter = 16101;
+inline constexpr unsigned long kPropertiesField = 16102;
+inline constexpr unsigned long kSizeField = 16103;
+inline constexpr unsigned long kTimeField = 16104;
+inline constexpr unsigned long kDriveSpaceField = 16105;
+inline constexpr unsigned long kDataPositionField = 16106;
+
+// Every dialog's button bar and its buttons.
+inline constexpr unsigned long kButtonBar = 15850;
+inline constexpr unsigned long kApplyButton = 15851;
+inline constexpr unsigned long kCancelButton = 15852;
+inline constexpr unsigned long kHelpButton = 15853;
 }  // namespace window
 
 }  // namespace ids

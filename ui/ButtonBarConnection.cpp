@@ -3,8 +3,8 @@
 #include "platform/base/IException.h"
 #include "platform/base/IWindow.h"
 #include "platform/ui/IControls.h"
+#include "resources/ResourceIds.h"
 #include "ui/CommandInterface.h"
-#include "ui/ControlIds.h"
 
 IObserver& ButtonBarConnection::dispatchNotificationEvent(const INotificationEvent& event) {
   if (event.notificationId() != IButton::buttonClickId || !target) return *this;
@@ -12,9 +12,9 @@ IObserver& ButtonBarConnection::dispatchNotificationEvent(const INotificationEve
   if (!button) return *this;
   try {
     switch (button->id()) {
-      case ids::applyButton: target->apply(); break;
-      case ids::cancelButton: target->cancel(); break;
-      case ids::helpButton: target->help(); break;
+      case ids::window::kApplyButton: target->apply(); break;
+      case ids::window::kCancelButton: target->cancel(); break;
+      case ids::window::kHelpButton: target->help(); break;
       default: break;
     }
   } catch (const IException&) {

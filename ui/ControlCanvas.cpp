@@ -1,8 +1,8 @@
 #include "ui/ControlCanvas.h"
 
 #include "engine/AudioMix.h"
+#include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
-#include "ui/ControlIds.h"
 
 #include <cstdio>
 
@@ -15,10 +15,10 @@ constexpr int labelCount = 5;
 constexpr unsigned long timeFieldLimit = 12;
 constexpr long selectionFieldHeight = 21;
 
-constexpr int stopIndex = ids::stopButton - ids::stopButton;
-constexpr int playIndex = ids::playButton - ids::stopButton;
-constexpr int pauseIndex = ids::pauseButton - ids::stopButton;
-constexpr int recordIndex = ids::recordButton - ids::stopButton;
+constexpr int stopIndex = ids::window::kStopButton - ids::window::kStopButton;
+constexpr int playIndex = ids::window::kPlayButton - ids::window::kStopButton;
+constexpr int pauseIndex = ids::window::kPauseButton - ids::window::kStopButton;
+constexpr int recordIndex = ids::window::kRecordButton - ids::window::kStopButton;
 
 constexpr std::uint32_t msPerHour = 3600000;
 constexpr std::uint32_t msPerMinute = 60000;
@@ -39,30 +39,31 @@ const INotificationId ControlCanvas::styleChangeId = "ControlCanvas::styleChange
 ControlCanvas::ControlCanvas(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rectangle,
                              IStyle style)
     : IMultiCellCanvas(id, parent, owner, rectangle, style),
-      popupMenu_(ids::controlCanvasMenu, this),
-      transportSet_(ids::transportSet, this, this),
-      zoomSet_(ids::zoomSet, this, this),
-      timeGroup_(ids::timeGroup, this, this),
-      timeText_(ids::timeText, &timeGroup_, &timeGroup_),
-      timeGrid_(ids::timeGrid, this, this),
-      selBeginField_(ids::selBeginField, &timeGrid_, &timeGrid_, IRectangle(), timeFieldStyle()),
-      selEndField_(ids::selEndField, &timeGrid_, &timeGrid_, IRectangle(), timeFieldStyle()),
-      selLengthField_(ids::selLengthField, &timeGrid_, &timeGrid_, IRectangle(), timeFieldStyle()),
-      viewBeginField_(ids::viewBeginField, &timeGrid_, &timeGrid_, IRectangle(), timeFieldStyle()),
-      viewEndField_(ids::viewEndField, &timeGrid_, &timeGrid_, IRectangle(), timeFieldStyle()),
-      viewLengthField_(ids::viewLengthField, &timeGrid_, &timeGrid_, IRectangle(), timeFieldStyle()),
+      popupMenu_(ids::menu::kControlCanvas, this),
+      transportSet_(ids::window::kTransportSet, this, this),
+      zoomSet_(ids::window::kZoomSet, this, this),
+      timeGroup_(ids::window::kTimeGroup, this, this),
+      timeText_(ids::window::kTimeText, &timeGroup_, &timeGroup_),
+      timeGrid_(ids::window::kTimeGrid, this, this),
+      selBeginField_(ids::window::kSelBeginField, &timeGrid_, &timeGrid_, IRectangle(), timeFieldStyle()),
+      selEndField_(ids::window::kSelEndField, &timeGrid_, &timeGrid_, IRectangle(), timeFieldStyle()),
+      selLengthField_(ids::window::kSelLengthField, &timeGrid_, &timeGrid_, IRectangle(), timeFieldStyle()),
+      viewBeginField_(ids::window::kViewBeginField, &timeGrid_, &timeGrid_, IRectangle(), timeFieldStyle()),
+      viewEndField_(ids::window::kViewEndField, &timeGrid_, &timeGrid_, IRectangle(), timeFieldStyle()),
+      viewLengthField_(ids::window::kViewLengthField, &timeGrid_, &timeGrid_, IRectangle(), timeFieldStyle()),
       position_(IMMTime::fromMilliseconds(0)) {
   // The buttons and labels are made in their set canvases' order, right
   // after their parents, as the sets fill their decks in that order.
   const IRectangle buttonRectangle(IPoint(0, 0), ISize(18, 20));
   for (int i = 0; i < transportButtonCount; ++i)
     transportButtons_.push_back(std::make_unique<IGraphicPushButton>(
-        ids::stopButton + i, &transportSet_, &transportSet_, ids::firstTransportBitmap + i, buttonRectangle));
+        ids::window::kStopButton + i, &transportSet_, &transportSet_, ids::bitmap::kStop + i, buttonRectangle));
+  // A zoom button's window id is the command it sends.
   for (int i = 0; i < zoomButtonCount; ++i)
-    zoomButtons_.push_back(std::make_unique<IGraphicPushButton>(ids::zoomCenter + i, &zoomSet_, &zoomSet_,
-                                                                ids::firstZoomBitmap + i, buttonRectangle));
+    zoomButtons_.push_back(std::make_unique<IGraphicPushButton>(ids::command::kZoomCenter + i, &zoomSet_, &zoomSet_,
+                                                                ids::bitmap::kZoomCenter + i, buttonRectangle));
   for (int i = 0; i < labelCount; ++i)
-    labels_.push_back(std::make_unique<IStaticText>(ids::firstTimeLabel + i, &timeGrid_, &timeGrid_));
+    labels_.push_back(std::make_unique<IStaticText>(ids::window::kBeginLabel + i, &timeGrid_, &timeGrid_));
 
   popupMenu_.setFont(IFont("WarpSans Bold", 9));
   transportSet_.setDeckOrientation(ISetCanvas::horizontalDecks).setDeckCount(2).setPackType(ISetCanvas::packExpanded);
@@ -72,7 +73,7 @@ ControlCanvas::ControlCanvas(unsigned long id, IWindow* parent, IWindow* owner, 
   zoomSet_.setMinimumSize(ISize(115, 60));
   zoomButtons_.front()->setMinimumSize(ISize(27, 24));
 
-  timeGroup_.setText(resources::loadString(ids::timeString));
+  timeGroup_.setText(resources::loadString(ids::text::kTime));
   timeGroup_.setFont(IFont("WarpSans", 9));
   timeGroup_.setForegroundColor(IColor::white());
   timeGroup_.setMargin(ISize(1, 1)).setPackType(ISetCanvas::packExpanded).setDeckCount(1);
@@ -87,7 +88,7 @@ ControlCanvas::ControlCanvas(unsigned long id, IWindow* parent, IWindow* owner, 
   timeGrid_.setMinimumSize(ISize(325, 60));
   for (int i = 0; i < labelCount; ++i) {
     IStaticText& label = *labels_[i];
-    label.setText(resources::loadString(ids::firstLabelString + i));
+    label.setText(resources::loadString(ids::text::kBegin + i));
     label.setForegroundColor(IColor::white());
   }
   // "Sel" and "View" head rows; the others head columns.
@@ -168,29 +169,29 @@ void ControlCanvas::clearView() {
   viewEnd_ = IMMTime::fromMilliseconds(0);
 }
 
-void ControlCanvas::showStopped() { showTransportState(ids::transportStop); }
+void ControlCanvas::showStopped() { showTransportState(TransportCode::Stop); }
 
-void ControlCanvas::showTransportState(int transportCode) {
+void ControlCanvas::showTransportState(TransportCode transportCode) {
   IWindow& stop = *transportButtons_[stopIndex];
   IWindow& play = *transportButtons_[playIndex];
   IWindow& pause = *transportButtons_[pauseIndex];
   IWindow& record = *transportButtons_[recordIndex];
   switch (transportCode) {
-    case ids::transportStop:
+    case TransportCode::Stop:
       stop.disable();
       play.enable();
       pause.disable();
       record.enable();
       break;
-    case ids::transportPlay:
+    case TransportCode::Play:
       stop.enable();
       pause.enable();
       break;
-    case ids::transportPause:
+    case TransportCode::Pause:
       toggle(stop);
       toggle(play);
       break;
-    case ids::transportRecord:
+    case TransportCode::Record:
       stop.enable();
       pause.enable();
       record.disable();
@@ -276,9 +277,11 @@ void ControlCanvas::showTime() {
   timeText_.setText(formatTime(position + IMMTime::fromMilliseconds(static_cast<std::uint32_t>(positionOffset_))));
 }
 
-void ControlCanvas::postTimeUpdate() { postEvent(WM_COMMAND, ids::timeUpdate, 0); }
+void ControlCanvas::postTimeUpdate() { postEvent(WM_COMMAND, ids::command::kTimeUpdate, 0); }
 
-IButton* ControlCanvas::zoomButton(unsigned long id) const { return zoomButtons_[id - ids::zoomCenter].get(); }
+IButton* ControlCanvas::zoomButton(unsigned long id) const {
+  return zoomButtons_[id - ids::command::kZoomCenter].get();
+}
 
 IObserver& ControlCanvas::dispatchNotificationEvent(const INotificationEvent& event) {
   if (event.notificationId() == IButton::buttonClickId) {
@@ -299,17 +302,17 @@ bool ControlCanvas::makePopUpMenu(IMenuEvent& event) {
 
 bool ControlCanvas::command(ICommandEvent& event) {
   const unsigned long id = event.commandId();
-  if (id >= ids::zoomCenter && id <= ids::zoomRight) {
+  if (id >= ids::command::kZoomCenter && id <= ids::command::kZoomRight) {
     notifyObservers(INotificationEvent(IButton::buttonClickId, *zoomButton(id)));
     return true;
   }
   switch (id) {
-    case ids::formatCompactDisc: setTimeFormat(4); break;
-    case ids::formatSmpte30: setTimeFormat(1); break;
-    case ids::formatSmpte25: setTimeFormat(3); break;
-    case ids::formatSmpte24: setTimeFormat(2); break;
-    case ids::formatHoursMinsSeconds: setTimeFormat(0); break;
-    case ids::timeUpdate:
+    case ids::command::kTimeFormatCompactDisc: setTimeFormat(4); break;
+    case ids::command::kTimeFormatSmpte30: setTimeFormat(1); break;
+    case ids::command::kTimeFormatSmpte25: setTimeFormat(3); break;
+    case ids::command::kTimeFormatSmpte24: setTimeFormat(2); break;
+    case ids::command::kTimeFormatHoursMinutesSeconds: setTimeFormat(0); break;
+    case ids::command::kTimeUpdate:
       // From here on the position is the engine's time, the offset its start.
       showingSetPosition_ = false;
       showTime();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ControlInterface.h"
+#include "engine/TransportCode.h"
 #include "platform/base/IHandlers.h"
 #include "platform/base/IMMTime.h"
 #include "platform/base/IObserver.h"
@@ -47,7 +48,7 @@ class ControlCanvas : public IMultiCellCanvas,
   void clearView();
   // The transport buttons' enabled state for a stop, or for a transport code.
   void showStopped();
-  void showTransportState(int transportCode);
+  void showTransportState(TransportCode transportCode);
 
   std::string formatTime(const IMMTime& time) const;
   void setTimeFormat(TimeFormat format);
@@ -86,9 +87,9 @@ class ControlCanvas : public IMultiCellCanvas,
 
   IPopUpMenu popupMenu_;
   ISetCanvas transportSet_;
-  std::vector<std::unique_ptr<IGraphicPushButton>> transportButtons_;  // stop 15752 to record 15761
+  std::vector<std::unique_ptr<IGraphicPushButton>> transportButtons_;  // kStopButton to kRecordButton
   ISetCanvas zoomSet_;
-  std::vector<std::unique_ptr<IGraphicPushButton>> zoomButtons_;  // 15771 to 15776
+  std::vector<std::unique_ptr<IGraphicPushButton>> zoomButtons_;  // ids and commands kZoomCenter to kZoomRight
   ISetCanvas timeGroup_;
   IStaticText timeText_;
   IMultiCellCanvas timeGrid_;

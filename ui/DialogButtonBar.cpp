@@ -1,7 +1,7 @@
 #include "ui/DialogButtonBar.h"
 
+#include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
-#include "ui/ControlIds.h"
 
 namespace {
 
@@ -15,15 +15,15 @@ constexpr unsigned long row = 1;
 DialogButtonBar::DialogButtonBar(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rectangle,
                                  IStyle style)
     : IMultiCellCanvas(id, parent, owner, rectangle, style),
-      applyButton_(ids::applyButton, this, this),
-      cancelButton_(ids::cancelButton, this, this),
-      helpButton_(ids::helpButton, this, this) {
+      applyButton_(ids::window::kApplyButton, this, this),
+      cancelButton_(ids::window::kCancelButton, this, this),
+      helpButton_(ids::window::kHelpButton, this, this) {
   enableNotification();
   for (IPushButton* button : {&applyButton_, &cancelButton_, &helpButton_}) button->enableNotification();
   for (IPushButton* button : {&applyButton_, &cancelButton_, &helpButton_}) button->setMinimumSize(ISize(65, 27));
-  applyButton_.setText(resources::loadString(ids::applyString));
-  cancelButton_.setText(resources::loadString(ids::cancelString));
-  helpButton_.setText(resources::loadString(ids::helpString));
+  applyButton_.setText(resources::loadString(ids::text::kApply));
+  cancelButton_.setText(resources::loadString(ids::text::kCancel));
+  helpButton_.setText(resources::loadString(ids::text::kHelp));
   addToCell(&applyButton_, applyColumn, row).addToCell(&cancelButton_, cancelColumn, row);
   addToCell(&helpButton_, helpColumn, row);
   setColumnWidth(applyColumn + 1, defaultCell().width(), true);

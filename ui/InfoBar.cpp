@@ -2,7 +2,7 @@
 
 #include "platform/base/IException.h"
 #include "platform/base/IProfile.h"
-#include "ui/ControlIds.h"
+#include "resources/ResourceIds.h"
 
 #include <algorithm>
 #include <iterator>
@@ -25,8 +25,8 @@ struct FieldInfo {
   unsigned long menuItem;
 };
 constexpr FieldInfo fields[] = {
-    {"properties", 25, ids::showProperties}, {"size", 5, noMenuItem},
-    {"time", 10, ids::showTime},             {"drivespace", 15, ids::showDriveSpace},
+    {"properties", 25, ids::command::kInfoBarProperties}, {"size", 5, noMenuItem},
+    {"time", 10, ids::command::kInfoBarTime},             {"drivespace", 15, ids::command::kInfoBarDriveSpace},
     {"dataposition", 5, noMenuItem},
 };
 constexpr InfoBarField propertiesSelector = 0;
@@ -43,13 +43,13 @@ bool showsTrue(const IProfile& profile, const char* key) {
 
 InfoBar::InfoBar(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rectangle, IStyle style)
     : IMultiCellCanvas(id, parent, owner, rectangle, style),
-      meter_(ids::meter, this, this, IRectangle(), meterTicks),
-      propertiesField_(ids::propertiesField, this, this),
-      sizeField_(ids::sizeField, this, this),
-      timeField_(ids::timeField, this, this),
-      driveSpaceField_(ids::driveSpaceField, this, this),
-      dataPositionField_(ids::dataPositionField, this, this),
-      popupMenu_(ids::infoBarMenu, this) {
+      meter_(ids::window::kMeter, this, this, IRectangle(), meterTicks),
+      propertiesField_(ids::window::kPropertiesField, this, this),
+      sizeField_(ids::window::kSizeField, this, this),
+      timeField_(ids::window::kTimeField, this, this),
+      driveSpaceField_(ids::window::kDriveSpaceField, this, this),
+      dataPositionField_(ids::window::kDataPositionField, this, this),
+      popupMenu_(ids::menu::kInfoBar, this) {
   popupMenu_.setFont(IFont("WarpSans Bold", 9));
   meter_.enableNotification();
   for (InfoBarField i = 0; i < fieldCount; ++i) field(i)->enableNotification();
@@ -123,9 +123,9 @@ bool InfoBar::makePopUpMenu(IMenuEvent& event) {
 bool InfoBar::command(ICommandEvent& event) {
   const unsigned long id = event.commandId();
   IEntryField* target = nullptr;
-  if (id == ids::showProperties) target = &propertiesField_;
-  else if (id == ids::showDriveSpace) target = &driveSpaceField_;
-  else if (id == ids::showTime) target = &timeField_;
+  if (id == ids::command::kInfoBarProperties) target = &propertiesField_;
+  else if (id == ids::command::kInfoBarDriveSpace) target = &driveSpaceField_;
+  else if (id == ids::command::kInfoBarTime) target = &timeField_;
   if (!target) return true;
 
   const bool show = !popupMenu_.isItemChecked(id);

@@ -2,6 +2,8 @@
 #include "ui/ControlCanvas.h"
 
 #include "engine/AudioMix.h"
+#include "engine/TransportCode.h"
+#include "resources/ResourceIds.h"
 
 #include "platform/base/IObserver.h"
 #include "platform/ui/IFrameWindow.h"
@@ -13,25 +15,18 @@
 #include <array>
 #include <ostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr unsigned long canvasId = 15905;
-constexpr unsigned long frameId = 15000;
-constexpr unsigned long stopButton = 15752;
-constexpr unsigned long playButton = 15753;
-constexpr unsigned long pauseButton = 15754;
-constexpr unsigned long playRingButton = 15755;
-constexpr unsigned long recordButton = 15761;
-constexpr unsigned long zoomOutButton = 15772;
-constexpr unsigned long timeTextId = 15780;
-constexpr unsigned long timeGridId = 15781;
-constexpr unsigned long smpte25Item = 15799;
-constexpr unsigned long zoomOutItem = 15772;
-constexpr unsigned long timeUpdateCommand = 15804;
-constexpr unsigned long unknownCommand = 15001;
+using ids::window::kPauseButton;
+using ids::window::kPlayButton;
+using ids::window::kPlayInRingButton;
+using ids::window::kRecordButton;
+using ids::window::kStopButton;
+constexpr unsigned long unknownCommand = 15001;  // no command of the canvas
 
 IMMTime ms(std::uint32_t milliseconds) { return IMMTime::fromMilliseconds(milliseconds); }
 
@@ -61,9 +56,9 @@ class ControlCanvasTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ensureProgramApplication();
-    frame = std::make_unique<IFrameWindow>(frameId, IWindow::desktopWindow(), nullptr,
+    frame = std::make_unique<IFrameWindow>(ids::window::kMainFrame, IWindow::desktopWindow(), nullptr,
                                            IRectangle(IPoint(100, 100), ISize(760, 120)));
-    canvas = std::make_unique<ControlCanvas>(canvasId, frame.get(), frame.get());
+    canvas = std::make_unique<ControlCanvas>(ids::window::kControlCanvas, frame.get(), frame.get());
     canvas->enableNotification();
     log.handleNotificationsFor(*canvas);
     frame->setClient(canvas.get());
@@ -77,11 +72,11 @@ class ControlCanvasTest : public ::testing::Test {
   }
 
   IWindow& button(unsigned long id) { return *canvas->windowWithId(id); }
-  std::string timeText() { return static_cast<IStaticText*>(canvas->windowWithId(timeTextId))->text(); }
+  std::string timeText() { return static_cast<IStaticText*>(canvas->windowWithId(ids::window::kTimeText))->text(); }
   // The grid's fields by cell: row 2 the selection, row 3 the view; columns
   // 2 to 4 begin, end and length.
   std::string field(unsigned long column, unsigned long row) {
-    auto* grid = static_cast<IMultiCellCanvas*>(canvas->windowWithId(timeGridId));
+    auto* grid = static_cast<IMultiCellCanvas*>(canvas->windowWithId(ids::window::kTimeGrid));
     return static_cast<IEntryField*>(grid->windowInCell(column, row))->text();
   }
   std::array<std::string, 3> selection() { return {field(2, 2), field(3, 2), field(4, 2)}; }
@@ -138,10 +133,10 @@ TEST_F(ControlCanvasTest, ANewCanvasShowsZeroWithPlayAndRecordEnabled) {
   EXPECT_EQ(timeText(), "0:00:00");
   EXPECT_EQ(selection(), (std::array<std::string, 3>{"0:00:00", "0:00:00", "0:00:00"}));
   EXPECT_EQ(view(), (std::array<std::string, 3>{"", "", ""}));
-  EXPECT_FALSE(button(stopButton).isEnabled());
-  EXPECT_TRUE(button(playButton).isEnabled());
-  EXPECT_FALSE(button(pauseButton).isEnabled());
-  EXPECT_TRUE(button(recordButton).isEnabled());
+  EXPECT_FALSE(button(kStopButton).isEnabled());
+  EXPECT_TRUE(button(kPlayButton).isEnabled());
+  EXPECT_FALSE(button(kPauseButton).isEnabled());
+  EXPECT_TRUE(button(kRecordButton).isEnabled());
   EXPECT_EQ(canvas->formatTime(ms(3723999)), "1:02:03");
   EXPECT_EQ(canvas->position(), ms(0));
 }
@@ -149,7 +144,8 @@ TEST_F(ControlCanvasTest, ANewCanvasShowsZeroWithPlayAndRecordEnabled) {
 // The enabled state of stop, play, pause and record after each call, from
 // two opposite starting states, so that "unchanged" and "toggled" show.
 struct StateCase {
-  const char* call;
+  const char* call;                   // reset, showStopped, or the name of the code
+  std::optional<TransportCode> code;  // given: showTransportState(code)
   std::array<bool, 4> fromOn;   // after the call with all four enabled
   std::array<bool, 4> fromOff;  // after the call with all four disabled
 };
@@ -159,13 +155,13 @@ void PrintTo(const StateCase& c, std::ostream* os) { *os << c.call; }
 class TransportStateTest : public ControlCanvasTest, public ::testing::WithParamInterface<StateCase> {
  protected:
   std::array<bool, 4> after(bool start) {
-    for (unsigned long id : {stopButton, playButton, pauseButton, recordButton}) button(id).enable(start);
-    const std::string call = GetParam().call;
-    if (call == "reset") canvas->reset();
-    else if (call == "showStopped") canvas->showStopped();
-    else canvas->showTransportState(std::stoi(call));
-    return {button(stopButton).isEnabled(), button(playButton).isEnabled(), button(pauseButton).isEnabled(),
-            button(recordButton).isEnabled()};
+    for (unsigned long id : {kStopButton, kPlayButton, kPauseButton, kRecordButton}) button(id).enable(start);
+    const StateCase& c = GetParam();
+    if (c.code) canvas->showTransportState(*c.code);
+    else if (c.call == std::string("reset")) canvas->reset();
+    else canvas->showStopped();
+    return {button(kStopButton).isEnabled(), button(kPlayButton).isEnabled(), button(kPauseButton).isEnabled(),
+            button(kRecordButton).isEnabled()};
   }
 };
 
@@ -173,35 +169,37 @@ TEST_P(TransportStateTest, SetsTheButtonsOfTheTable) {
   EXPECT_EQ(after(true), GetParam().fromOn);
   EXPECT_EQ(after(false), GetParam().fromOff);
   // The other transport buttons and the zoom buttons are never disabled.
-  EXPECT_TRUE(button(playRingButton).isEnabled());
-  EXPECT_TRUE(button(zoomOutButton).isEnabled());
+  EXPECT_TRUE(button(kPlayInRingButton).isEnabled());
+  EXPECT_TRUE(button(ids::command::kZoomOut).isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, TransportStateTest,
-    ::testing::Values(StateCase{"reset", {false, true, false, true}, {false, true, false, false}},
-                      StateCase{"showStopped", {false, true, false, true}, {false, true, false, true}},
-                      StateCase{"0", {false, true, false, true}, {false, true, false, true}},
-                      StateCase{"1", {true, true, true, true}, {true, false, true, false}},
-                      StateCase{"2", {false, false, true, true}, {true, true, false, false}},
-                      StateCase{"6", {true, true, true, false}, {true, false, true, false}},
-                      StateCase{"3", {true, true, true, true}, {false, false, false, false}},
-                      StateCase{"4", {true, true, true, true}, {false, false, false, false}},
-                      StateCase{"5", {true, true, true, true}, {false, false, false, false}},
-                      StateCase{"7", {true, true, true, true}, {false, false, false, false}}));
+    ::testing::Values(
+        StateCase{"reset", std::nullopt, {false, true, false, true}, {false, true, false, false}},
+        StateCase{"showStopped", std::nullopt, {false, true, false, true}, {false, true, false, true}},
+        StateCase{"Stop", TransportCode::Stop, {false, true, false, true}, {false, true, false, true}},
+        StateCase{"Play", TransportCode::Play, {true, true, true, true}, {true, false, true, false}},
+        StateCase{"Pause", TransportCode::Pause, {false, false, true, true}, {true, true, false, false}},
+        StateCase{"Record", TransportCode::Record, {true, true, true, false}, {true, false, true, false}},
+        StateCase{"Rewind", TransportCode::Rewind, {true, true, true, true}, {false, false, false, false}},
+        StateCase{"FastForward", TransportCode::FastForward, {true, true, true, true}, {false, false, false, false}},
+        StateCase{"LoopToggle", TransportCode::LoopToggle, {true, true, true, true}, {false, false, false, false}},
+        StateCase{"Cut", TransportCode::Cut, {true, true, true, true}, {false, false, false, false}}));
 
 TEST_F(ControlCanvasTest, PauseTwiceReturnsStopAndPlayToTheirStates) {
-  canvas->showTransportState(1);
-  canvas->showTransportState(2);
-  canvas->showTransportState(2);
-  EXPECT_TRUE(button(stopButton).isEnabled());
-  EXPECT_TRUE(button(playButton).isEnabled());
-  EXPECT_TRUE(button(pauseButton).isEnabled());
+  canvas->showTransportState(TransportCode::Play);
+  canvas->showTransportState(TransportCode::Pause);
+  canvas->showTransportState(TransportCode::Pause);
+  EXPECT_TRUE(button(kStopButton).isEnabled());
+  EXPECT_TRUE(button(kPlayButton).isEnabled());
+  EXPECT_TRUE(button(kPauseButton).isEnabled());
 }
 
 TEST_F(ControlCanvasTest, EachClickReachesTheObserversOnceWithTheButtonAsNotifier) {
-  for (unsigned long id = stopButton; id <= recordButton; ++id) button(id).enable();
-  for (unsigned long id : {stopButton, playRingButton, recordButton, 15771ul, zoomOutButton, 15776ul}) {
+  for (unsigned long id = kStopButton; id <= kRecordButton; ++id) button(id).enable();
+  for (unsigned long id : {kStopButton, kPlayInRingButton, kRecordButton, ids::command::kZoomCenter,
+                           ids::command::kZoomOut, ids::command::kZoomRight}) {
     log.entries.clear();
     uitest::click(button(id));
     uitest::pumpUntilIdle();
@@ -221,7 +219,7 @@ TEST_F(ControlCanvasTest, ThePopUpsFormatChoiceRedisplaysEverythingAndRaisesASty
   canvas->setPosition(ms(3723999));
   EXPECT_EQ(selection(), (std::array<std::string, 3>{"0:00:01", "0:00:03", "0:00:02"}));
 
-  chooseFromPopUp(smpte25Item);
+  chooseFromPopUp(ids::command::kTimeFormatSmpte25);
   EXPECT_EQ(selection(), (std::array<std::string, 3>{"0:00:01:00", "0:00:03:00", "0:00:02:00"}));
   EXPECT_EQ(view(), (std::array<std::string, 3>{"0:00:00:12", "1:02:03:24", "1:02:03:12"}));
   EXPECT_EQ(timeText(), "1:02:03:24");
@@ -230,14 +228,14 @@ TEST_F(ControlCanvasTest, ThePopUpsFormatChoiceRedisplaysEverythingAndRaisesASty
 }
 
 TEST_F(ControlCanvasTest, ThePopUpsZoomChoiceRaisesOneClickOfItsButtonAndNoStyleChange) {
-  chooseFromPopUp(zoomOutItem);
+  chooseFromPopUp(ids::command::kZoomOut);
   ASSERT_EQ(log.entries.size(), 1u);
   EXPECT_EQ(log.entries[0].id, IButton::buttonClickId);
-  EXPECT_EQ(log.entries[0].notifierId, zoomOutButton);
+  EXPECT_EQ(log.entries[0].notifierId, ids::command::kZoomOut);  // the zoom button's id
 }
 
 TEST_F(ControlCanvasTest, EveryOtherCommandRaisesAStyleChange) {
-  command(timeUpdateCommand);
+  command(ids::command::kTimeUpdate);
   command(unknownCommand);
   EXPECT_EQ(log.count(ControlCanvas::styleChangeId), 2);
   EXPECT_EQ(log.entries.size(), 2u);
@@ -268,7 +266,7 @@ TEST_F(ControlCanvasTest, ResetZeroesTheSelectionAndClearViewTheViewAndOffsetToo
   canvas->setTimeFormat(0);
   canvas->setPositionOffset(4000);
   canvas->setPosition(ms(4000));
-  button(recordButton).disable();
+  button(kRecordButton).disable();
 
   canvas->reset();
   EXPECT_EQ(timeText(), "0:00:00");
@@ -277,7 +275,7 @@ TEST_F(ControlCanvasTest, ResetZeroesTheSelectionAndClearViewTheViewAndOffsetToo
   EXPECT_EQ(selection(), (std::array<std::string, 3>{"0:00:00", "0:00:00", "0:00:00"}));
   EXPECT_EQ(view(), (std::array<std::string, 3>{"0:00:02", "0:00:09", "0:00:07"}));
   EXPECT_EQ(timeText(), "0:00:04");  // the offset is kept
-  EXPECT_FALSE(button(recordButton).isEnabled());
+  EXPECT_FALSE(button(kRecordButton).isEnabled());
 
   canvas->clearView();
   canvas->setTimeFormat(0);
@@ -288,7 +286,7 @@ TEST_F(ControlCanvasTest, ResetZeroesTheSelectionAndClearViewTheViewAndOffsetToo
 TEST_F(ControlCanvasTest, TheOffsetIsAddedOnlyToTheTimesTheEngineReports) {
   canvas->setPositionOffset(5000);
   EXPECT_EQ(timeText(), "0:00:00");
-  command(timeUpdateCommand);
+  command(ids::command::kTimeUpdate);
   EXPECT_EQ(timeText(), "0:00:05");
 
   // A cursor move gives its time to both: shown once, also after a format

@@ -2,6 +2,7 @@
 #include "ui/ControlCanvas.h"
 
 #include "engine/AudioMix.h"
+#include "resources/ResourceIds.h"
 #include "platform/audio/Mci.h"
 #include "platform/base/IObserver.h"
 #include "platform/ui/IFrameWindow.h"
@@ -16,9 +17,6 @@
 #include <vector>
 
 namespace {
-
-constexpr unsigned long canvasId = 15905;
-constexpr unsigned long timeTextId = 15780;
 
 // Raises the engine's time notification as the audio system's thread does
 // for a finished buffer (no buffer flags: nothing else of the engine runs).
@@ -36,7 +34,7 @@ class DisplayLog : public IObserver {
   std::vector<std::string> shown;
   IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
     if (event.notificationId() == ControlCanvas::styleChangeId)
-      shown.push_back(static_cast<IStaticText*>(canvas_.windowWithId(timeTextId))->text());
+      shown.push_back(static_cast<IStaticText*>(canvas_.windowWithId(ids::window::kTimeText))->text());
     return *this;
   }
 
@@ -50,9 +48,9 @@ class ControlCanvasTimeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ensureProgramApplication();
-    frame = std::make_unique<IFrameWindow>(15000, IWindow::desktopWindow(), nullptr,
+    frame = std::make_unique<IFrameWindow>(ids::window::kMainFrame, IWindow::desktopWindow(), nullptr,
                                            IRectangle(IPoint(100, 100), ISize(760, 120)));
-    canvas = std::make_unique<ControlCanvas>(canvasId, frame.get(), frame.get());
+    canvas = std::make_unique<ControlCanvas>(ids::window::kControlCanvas, frame.get(), frame.get());
     canvas->enableNotification();
     frame->setClient(canvas.get());
     frame->show();
@@ -61,7 +59,7 @@ class ControlCanvasTimeTest : public ::testing::Test {
   void TearDown() override {
     if (canvas) frame->setClient(nullptr);
   }
-  std::string timeText() { return static_cast<IStaticText*>(canvas->windowWithId(timeTextId))->text(); }
+  std::string timeText() { return static_cast<IStaticText*>(canvas->windowWithId(ids::window::kTimeText))->text(); }
 
   AudioMix engine;
   std::unique_ptr<IFrameWindow> frame;

@@ -4,6 +4,7 @@
 #include "ui/DialogButtonBar.h"
 
 #include "platform/base/IException.h"
+#include "resources/ResourceIds.h"
 #include "platform/ui/IFrameWindow.h"
 #include "platform/ui/TestSeam.h"
 
@@ -16,10 +17,10 @@
 
 namespace {
 
-constexpr unsigned long barId = 15850;
-constexpr unsigned long applyId = 15851;
-constexpr unsigned long cancelId = 15852;
-constexpr unsigned long helpId = 15853;
+using ids::window::kApplyButton;
+using ids::window::kCancelButton;
+using ids::window::kHelpButton;
+constexpr unsigned long probeFrameId = 15300;  // the test's own dialog frame
 
 // A dialog as the program's dialogs are made: a frame with a button bar,
 // bound to its own CommandInterface part.
@@ -29,8 +30,8 @@ class ProbeDialog : public IFrameWindow, public CommandInterface {
   bool applyFails = false;
 
   ProbeDialog()
-      : IFrameWindow(15300, IWindow::desktopWindow(), nullptr, IRectangle(IPoint(100, 100), ISize(320, 40))),
-        bar(barId, this, this) {
+      : IFrameWindow(probeFrameId, IWindow::desktopWindow(), nullptr, IRectangle(IPoint(100, 100), ISize(320, 40))),
+        bar(ids::window::kButtonBar, this, this) {
     setClient(&bar);
     connection->source = &bar;
     connection->target = this;
@@ -65,13 +66,13 @@ class DialogButtonBarTest : public ::testing::Test {
 };
 
 TEST_F(DialogButtonBarTest, EachClickCallsItsOperationOnce) {
-  EXPECT_EQ(button(applyId).text(), "~Apply");
-  EXPECT_EQ(button(cancelId).text(), "~Cancel");
-  EXPECT_EQ(button(helpId).text(), "~Help");
-  uitest::click(button(applyId));
-  uitest::click(button(cancelId));
-  uitest::click(button(helpId));  // the default help does nothing
-  uitest::click(button(applyId));
+  EXPECT_EQ(button(kApplyButton).text(), "~Apply");
+  EXPECT_EQ(button(kCancelButton).text(), "~Cancel");
+  EXPECT_EQ(button(kHelpButton).text(), "~Help");
+  uitest::click(button(kApplyButton));
+  uitest::click(button(kCancelButton));
+  uitest::click(button(kHelpButton));  // the default help does nothing
+  uitest::click(button(kApplyButton));
   uitest::pumpUntilIdle();
   EXPECT_EQ(probe->calls, (std::vector<std::string>{"apply", "cancel", "apply"}));
   EXPECT_TRUE(probe->isVisible());
@@ -79,12 +80,12 @@ TEST_F(DialogButtonBarTest, EachClickCallsItsOperationOnce) {
 
 TEST_F(DialogButtonBarTest, AClassLibraryExceptionLeavesTheDialogUsable) {
   probe->applyFails = true;
-  uitest::click(button(applyId));
+  uitest::click(button(kApplyButton));
   uitest::pumpUntilIdle();
   EXPECT_TRUE(probe->isVisible());
   probe->applyFails = false;
-  uitest::click(button(applyId));
-  uitest::click(button(cancelId));
+  uitest::click(button(kApplyButton));
+  uitest::click(button(kCancelButton));
   EXPECT_EQ(probe->calls, (std::vector<std::string>{"apply", "apply", "cancel"}));
 }
 
@@ -94,26 +95,26 @@ TEST_F(DialogButtonBarTest, OtherExceptionsAndOtherEventsPassOrAreIgnored) {
   } failing;
   ButtonBarConnection connection;
   connection.target = &failing;
-  EXPECT_THROW(connection.dispatchNotificationEvent(INotificationEvent(IButton::buttonClickId, button(applyId))),
+  EXPECT_THROW(connection.dispatchNotificationEvent(INotificationEvent(IButton::buttonClickId, button(kApplyButton))),
                std::runtime_error);
   // Another event of the button, or a click of another window, calls nothing.
-  EXPECT_NO_THROW(connection.dispatchNotificationEvent(INotificationEvent(IWindow::commandId, button(applyId))));
+  EXPECT_NO_THROW(connection.dispatchNotificationEvent(INotificationEvent(IWindow::commandId, button(kApplyButton))));
   EXPECT_NO_THROW(connection.dispatchNotificationEvent(INotificationEvent(IButton::buttonClickId, *probe)));
 }
 
 TEST_F(DialogButtonBarTest, WideningTheBarWidensOnlyTheGaps) {
   auto widths = [&] {
-    return std::vector<long>{button(applyId).size().width(), button(cancelId).size().width(),
-                             button(helpId).size().width()};
+    return std::vector<long>{button(kApplyButton).size().width(), button(kCancelButton).size().width(),
+                             button(kHelpButton).size().width()};
   };
   const std::vector<long> narrow = widths();
-  const long gap = button(cancelId).position().x() - button(applyId).rect().right();
+  const long gap = button(kCancelButton).position().x() - button(kApplyButton).rect().right();
   probe->sizeTo(ISize(600, 40));
   uitest::pumpUntilIdle();
   EXPECT_EQ(widths(), narrow);
-  EXPECT_GT(button(cancelId).position().x() - button(applyId).rect().right(), gap);
-  EXPECT_EQ(button(helpId).rect().right(), probe->bar.size().width());
-  for (unsigned long id : {applyId, cancelId, helpId}) {
+  EXPECT_GT(button(kCancelButton).position().x() - button(kApplyButton).rect().right(), gap);
+  EXPECT_EQ(button(kHelpButton).rect().right(), probe->bar.size().width());
+  for (unsigned long id : {kApplyButton, kCancelButton, kHelpButton}) {
     EXPECT_GE(button(id).size().width(), 65);
     EXPECT_GE(button(id).size().height(), 27);
   }

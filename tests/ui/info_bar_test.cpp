@@ -5,6 +5,7 @@
 #include "platform/ui/IFrameWindow.h"
 #include "platform/ui/IMenu.h"
 #include "platform/ui/TestSeam.h"
+#include "resources/ResourceIds.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,15 @@
 
 namespace {
 
-constexpr unsigned long infoBarId = 16100;
-constexpr unsigned long meter = 16101;
-constexpr unsigned long properties = 16102;
-constexpr unsigned long size = 16103;
-constexpr unsigned long time = 16104;
-constexpr unsigned long driveSpace = 16105;
-constexpr unsigned long dataPosition = 16106;
-constexpr unsigned long propertiesItem = 16116;
-constexpr unsigned long driveSpaceItem = 16117;
-constexpr unsigned long timeItem = 16118;
+using ids::command::kInfoBarDriveSpace;
+using ids::command::kInfoBarProperties;
+using ids::command::kInfoBarTime;
+using ids::window::kDataPositionField;
+using ids::window::kDriveSpaceField;
+using ids::window::kMeter;
+using ids::window::kPropertiesField;
+using ids::window::kSizeField;
+using ids::window::kTimeField;
 const char* const application = "infobar";
 const char* const keys[] = {"properties", "size", "time", "drivespace", "dataposition"};
 
@@ -44,7 +44,7 @@ class InfoBarTest : public ::testing::Test {
       if (c == '/') c = '_';
     std::remove(fileName.c_str());
     profile = std::make_unique<IProfile>(fileName);
-    frame = std::make_unique<IFrameWindow>(15000, IWindow::desktopWindow(), nullptr,
+    frame = std::make_unique<IFrameWindow>(ids::window::kMainFrame, IWindow::desktopWindow(), nullptr,
                                            IRectangle(IPoint(100, 100), ISize(700, 40)));
     makeBar();
     frame->show();
@@ -56,7 +56,7 @@ class InfoBarTest : public ::testing::Test {
   }
 
   void makeBar() {
-    bar = std::make_unique<InfoBar>(infoBarId, frame.get(), frame.get());
+    bar = std::make_unique<InfoBar>(ids::window::kInfoBar, frame.get(), frame.get());
     frame->setClient(bar.get());
   }
   void destroyBar() {
@@ -90,8 +90,8 @@ class InfoBarTest : public ::testing::Test {
   }
   std::vector<bool> checkMarks() {
     IPopUpMenu& menu = popUp();
-    std::vector<bool> marks = {menu.isItemChecked(propertiesItem), menu.isItemChecked(driveSpaceItem),
-                               menu.isItemChecked(timeItem)};
+    std::vector<bool> marks = {menu.isItemChecked(kInfoBarProperties), menu.isItemChecked(kInfoBarDriveSpace),
+                               menu.isItemChecked(kInfoBarTime)};
     uitest::closePopUpMenus();
     return marks;
   }
@@ -109,9 +109,9 @@ class InfoBarTest : public ::testing::Test {
 };
 
 TEST_F(InfoBarTest, ANewProfileGivesTheDefaultLayoutWithAllItemsChecked) {
-  EXPECT_EQ(layout(), (std::vector<unsigned long>{meter, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(layout(), (std::vector<unsigned long>{kMeter, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(bar->restore(profile.get()), 0);
-  EXPECT_EQ(layout(), (std::vector<unsigned long>{meter, properties, driveSpace, time, 0, 0, 0}));
+  EXPECT_EQ(layout(), (std::vector<unsigned long>{kMeter, kPropertiesField, kDriveSpaceField, kTimeField, 0, 0, 0}));
   EXPECT_EQ(checkMarks(), (std::vector<bool>{true, true, true}));
   destroyBar();
   EXPECT_EQ(stored(), (Keys{{"properties", "true"}, {"size", "false"}, {"time", "true"},
@@ -153,29 +153,35 @@ Keys with(Keys keys, const Keys& changes) {
 INSTANTIATE_TEST_SUITE_P(
     Profiles, InfoBarLayoutTest,
     ::testing::Values(
-        LayoutCase{{{"time", "true"}}, {meter, time, 0, 0, 0, 0, 0}, {false, false, true}, with(allFalse, {{"time", "true"}})},
-        LayoutCase{allTrue, {meter, properties, size, time, driveSpace, dataPosition, 0}, {true, true, true}, allTrue},
+        LayoutCase{{{"time", "true"}},
+                   {kMeter, kTimeField, 0, 0, 0, 0, 0},
+                   {false, false, true},
+                   with(allFalse, {{"time", "true"}})},
+        LayoutCase{allTrue,
+                   {kMeter, kPropertiesField, kSizeField, kTimeField, kDriveSpaceField, kDataPositionField, 0},
+                   {true, true, true},
+                   allTrue},
         // A stored layout comes in key order, without gaps.
         LayoutCase{{{"drivespace", "true"}, {"properties", "true"}, {"time", "false"}},
-                   {meter, properties, driveSpace, 0, 0, 0, 0},
+                   {kMeter, kPropertiesField, kDriveSpaceField, 0, 0, 0, 0},
                    {true, true, false},
                    with(allFalse, {{"properties", "true"}, {"drivespace", "true"}})},
         // Only the first four characters count; anything else is hidden.
         LayoutCase{{{"properties", "trueish"}, {"size", "TRUE"}, {"time", "yes"}, {"drivespace", "tru"}},
-                   {meter, properties, 0, 0, 0, 0, 0},
+                   {kMeter, kPropertiesField, 0, 0, 0, 0, 0},
                    {true, false, false},
                    with(allFalse, {{"properties", "true"}})},
-        LayoutCase{allFalse, {meter, 0, 0, 0, 0, 0, 0}, {false, false, false}, allFalse}));
+        LayoutCase{allFalse, {kMeter, 0, 0, 0, 0, 0, 0}, {false, false, false}, allFalse}));
 
 TEST_F(InfoBarTest, ThePopUpHidesAFieldAndShowsItInTheFirstFreeColumn) {
   bar->restore(profile.get());
-  choose(propertiesItem);
-  choose(timeItem);
-  EXPECT_EQ(layout(), (std::vector<unsigned long>{meter, 0, driveSpace, 0, 0, 0, 0}));
+  choose(kInfoBarProperties);
+  choose(kInfoBarTime);
+  EXPECT_EQ(layout(), (std::vector<unsigned long>{kMeter, 0, kDriveSpaceField, 0, 0, 0, 0}));
   EXPECT_EQ(checkMarks(), (std::vector<bool>{false, true, false}));
-  choose(timeItem);
-  choose(propertiesItem);
-  EXPECT_EQ(layout(), (std::vector<unsigned long>{meter, time, driveSpace, properties, 0, 0, 0}));
+  choose(kInfoBarTime);
+  choose(kInfoBarProperties);
+  EXPECT_EQ(layout(), (std::vector<unsigned long>{kMeter, kTimeField, kDriveSpaceField, kPropertiesField, 0, 0, 0}));
   EXPECT_EQ(checkMarks(), (std::vector<bool>{true, true, true}));
 }
 
@@ -184,11 +190,13 @@ TEST_F(InfoBarTest, ThePopUpHidesAFieldAndShowsItInTheFirstFreeColumn) {
 TEST_F(InfoBarTest, AFieldShownWithFourOthersGoesIntoTheSixthColumn) {
   store(with(allTrue, {{"properties", "false"}}));
   bar->restore(profile.get());
-  choose(propertiesItem);
-  EXPECT_EQ(layout(), (std::vector<unsigned long>{meter, size, time, driveSpace, dataPosition, properties, 0}));
-  choose(propertiesItem);
-  EXPECT_EQ(layout(), (std::vector<unsigned long>{meter, size, time, driveSpace, dataPosition, 0, 0}));
-  choose(propertiesItem);
+  choose(kInfoBarProperties);
+  EXPECT_EQ(layout(), (std::vector<unsigned long>{kMeter, kSizeField, kTimeField, kDriveSpaceField, kDataPositionField,
+                                                  kPropertiesField, 0}));
+  choose(kInfoBarProperties);
+  EXPECT_EQ(layout(),
+            (std::vector<unsigned long>{kMeter, kSizeField, kTimeField, kDriveSpaceField, kDataPositionField, 0, 0}));
+  choose(kInfoBarProperties);
   destroyBar();
   EXPECT_EQ(stored(), allTrue);
 }
@@ -208,17 +216,18 @@ TEST_F(InfoBarTest, TextsLongerThanTheLimitShowWholeAndOtherSelectorsDoNothing) 
   bar->setField(5, "nothing");
   bar->setField(255, "nothing");
   uitest::pumpUntilIdle();
-  EXPECT_EQ(field(properties).text(), "44100Hz - 16Bit - Stereo");
-  EXPECT_EQ(field(driveSpace).text(), "1023.1048 MB free");
-  EXPECT_EQ(field(time).text(), "10:00:00:00");
-  EXPECT_GT(field(driveSpace).size().width(), field(driveSpace).font().textWidth("1023.1048 MB free"));
-  EXPECT_GT(field(time).size().width(), field(time).font().textWidth("10:00:00:00"));
+  EXPECT_EQ(field(kPropertiesField).text(), "44100Hz - 16Bit - Stereo");
+  EXPECT_EQ(field(kDriveSpaceField).text(), "1023.1048 MB free");
+  EXPECT_EQ(field(kTimeField).text(), "10:00:00:00");
+  EXPECT_GT(field(kDriveSpaceField).size().width(), field(kDriveSpaceField).font().textWidth("1023.1048 MB free"));
+  EXPECT_GT(field(kTimeField).size().width(), field(kTimeField).font().textWidth("10:00:00:00"));
   // Nothing fills the size and data-position fields.
-  EXPECT_EQ(field(size).text(), "");
-  EXPECT_EQ(field(dataPosition).text(), "");
+  EXPECT_EQ(field(kSizeField).text(), "");
+  EXPECT_EQ(field(kDataPositionField).text(), "");
 
   bar->clearFields();
-  for (unsigned long id : {properties, size, time, driveSpace, dataPosition}) EXPECT_EQ(field(id).text(), "") << id;
+  for (unsigned long id : {kPropertiesField, kSizeField, kTimeField, kDriveSpaceField, kDataPositionField})
+    EXPECT_EQ(field(id).text(), "") << id;
 }
 
 struct MeterCase {
@@ -231,7 +240,7 @@ void PrintTo(const MeterCase& c, std::ostream* os) { *os << "tick " << c.tick; }
 class InfoBarMeterTest : public InfoBarTest, public ::testing::WithParamInterface<MeterCase> {};
 
 TEST_P(InfoBarMeterTest, SetMeterKeepsTheArmOnTheScale) {
-  auto* indicator = static_cast<IProgressIndicator*>(bar->windowWithId(meter));
+  auto* indicator = static_cast<IProgressIndicator*>(bar->windowWithId(kMeter));
   EXPECT_EQ(indicator->armTickOffset(), 0u);
   bar->setMeter(GetParam().tick);
   EXPECT_EQ(indicator->armTickOffset(), GetParam().arm);
@@ -242,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Ticks, InfoBarMeterTest,
                                            MeterCase{INT32_MAX, 99}, MeterCase{-1, 0}, MeterCase{INT32_MIN, 0}));
 
 TEST_F(InfoBarTest, StepMeterStopsOnTheLastTickAndResetMeterReturnsToZero) {
-  auto* indicator = static_cast<IProgressIndicator*>(bar->windowWithId(meter));
+  auto* indicator = static_cast<IProgressIndicator*>(bar->windowWithId(kMeter));
   bar->setMeter(98);
   bar->stepMeter();
   EXPECT_EQ(indicator->armTickOffset(), 99u);

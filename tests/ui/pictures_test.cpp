@@ -5,6 +5,7 @@
 #include "platform/base/IProfile.h"
 #include "platform/ui/IFrameWindow.h"
 #include "platform/ui/TestSeam.h"
+#include "resources/ResourceIds.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,7 @@
 
 namespace {
 
-constexpr unsigned long timeTextId = 15780;
-constexpr unsigned long timeGridId = 15781;
+constexpr unsigned long clientId = 15901;  // the test's own empty client
 
 // The pictures are named after the window system they were taken on.
 std::string pictureName(const std::string& what) {
@@ -36,12 +36,12 @@ TEST(PicturesTest, TheControlCanvasAndTheInfoBarShowEveryTextWhole) {
   ensureProgramApplication();
   std::remove("pictures.ini");
   IProfile profile("pictures.ini");
-  IFrameWindow frame(15000, IWindow::desktopWindow(), nullptr, IRectangle(IPoint(50, 50), ISize(900, 240)),
-                     IFrameWindow::defaultStyle(), "Orvella");
-  IStaticText client(15901, &frame, &frame);
+  IFrameWindow frame(ids::window::kMainFrame, IWindow::desktopWindow(), nullptr,
+                     IRectangle(IPoint(50, 50), ISize(900, 240)), IFrameWindow::defaultStyle(), "Orvella");
+  IStaticText client(clientId, &frame, &frame);
   frame.setClient(&client);
-  ControlCanvas canvas(15905, &frame, &frame);
-  InfoBar infoBar(16100, &frame, &frame);
+  ControlCanvas canvas(ids::window::kControlCanvas, &frame, &frame);
+  InfoBar infoBar(ids::window::kInfoBar, &frame, &frame);
   infoBar.restore(&profile);
   infoBar.setFont(IFont("WarpSans", 9));
   infoBar.setBackgroundColor(IColor::paleGray());
@@ -64,16 +64,16 @@ TEST(PicturesTest, TheControlCanvasAndTheInfoBarShowEveryTextWhole) {
   uitest::pumpUntilIdle();
 
   ASSERT_TRUE(uitest::savePicture(frame, pictureName("control_canvas_and_info_bar")));
-  EXPECT_LE(canvas.windowWithId(timeGridId)->rect().right(), canvas.size().width());
-  IWindow& timeText = *canvas.windowWithId(timeTextId);
+  EXPECT_LE(canvas.windowWithId(ids::window::kTimeGrid)->rect().right(), canvas.size().width());
+  IWindow& timeText = *canvas.windowWithId(ids::window::kTimeText);
   expectWhole(timeText, "10:02:03:29");
-  auto& grid = static_cast<IMultiCellCanvas&>(*canvas.windowWithId(timeGridId));
+  auto& grid = static_cast<IMultiCellCanvas&>(*canvas.windowWithId(ids::window::kTimeGrid));
   for (unsigned long row = 2; row <= 3; ++row)
     for (unsigned long column = 2; column <= 4; ++column) {
       auto& field = static_cast<IEntryField&>(*grid.windowInCell(column, row));
       expectWhole(field, field.text());
     }
-  for (unsigned long id : {16102ul, 16104ul, 16105ul}) {
+  for (unsigned long id : {ids::window::kPropertiesField, ids::window::kTimeField, ids::window::kDriveSpaceField}) {
     auto& field = static_cast<IEntryField&>(*infoBar.windowWithId(id));
     expectWhole(field, field.text());
   }
