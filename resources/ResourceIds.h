@@ -183,6 +183,13 @@ namespace window {
 inline constexpr unsigned long kMainFrame = 15000;  // its title is text::kProgramName, its icon icon::kProgram
 inline constexpr unsigned long kToolBar = 15250;
 
+// The waveform view's windows.
+inline constexpr unsigned long kAudioPort = 15902;
+inline constexpr unsigned long kWavePanel = 15903;
+inline constexpr unsigned long kAudioView = 16302;  // the panel's view
+inline constexpr unsigned long kTimeRuler = 16303;
+inline constexpr unsigned long kTrackView = 15951;  // the view of each multitrack row
+
 // The control canvas and its windows. The ten transport buttons show bitmaps
 // kStop to kRecord in this order; the six zoom buttons, which show bitmaps
 // kZoomCenter to kZoomRight, have the ids of the commands they send,

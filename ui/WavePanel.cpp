@@ -1,11 +1,11 @@
 #include "ui/WavePanel.h"
 
-#include "ui/WaveformIds.h"
+#include "resources/ResourceIds.h"
 
 WavePanel::WavePanel(unsigned long id, IWindow* parent, IWindow* owner)
     : IMultiCellCanvas(id, parent, owner),
-      view_(waveform::kAudioViewId, this, this),
-      ruler_(waveform::kTimeRulerId, this, this) {
+      view_(ids::window::kAudioView, this, this),
+      ruler_(ids::window::kTimeRuler, this, this) {
   ruler_.setFont(IFont("Arial", 6));
   addToCell(&view_, 1, 1);
   addToCell(&ruler_, 1, 2);

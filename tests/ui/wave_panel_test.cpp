@@ -8,7 +8,7 @@
 #include "platform/ui/IFrameWindow.h"
 #include "ui/AudioPort.h"
 #include "ui/WavePanel.h"
-#include "ui/WaveformIds.h"
+#include "resources/ResourceIds.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +32,8 @@ class WavePanelTest : public ::testing::Test {
     ensureRenderPool();
     ASSERT_NE(defaultFilter(), nullptr);
     frame = std::make_unique<IFrameWindow>(1, nullptr, nullptr, IRectangle(IPoint(0, 0), ISize(400, 300)));
-    port = std::make_unique<AudioPort>(waveform::kAudioPortId, frame.get(), frame.get());
-    panel = std::make_unique<WavePanel>(waveform::kWavePanelId, port.get(), port.get());
+    port = std::make_unique<AudioPort>(ids::window::kAudioPort, frame.get(), frame.get());
+    panel = std::make_unique<WavePanel>(ids::window::kWavePanel, port.get(), port.get());
     frame->setClient(port.get());
     port->setViewWindow(*panel);
     counter.handleNotificationsFor(*port);
@@ -156,7 +156,7 @@ TEST_F(WavePanelTest, WithoutAViewAdjustAndPlacingDoNothing) {
 // The labels count the grid's 50-pixel columns from x 0.
 TEST_F(WavePanelTest, TheRulerLabelsTheGridColumns) {
   IFrameWindow small(2, nullptr, nullptr, IRectangle(IPoint(0, 0), ISize(149, 40)));
-  TimeRuler ruler(waveform::kTimeRulerId, &small, &small);
+  TimeRuler ruler(ids::window::kTimeRuler, &small, &small);
   ruler.setFont(IFont("Arial", 6));
   small.setClient(&ruler);
   small.show();

@@ -6,7 +6,7 @@
 #include "platform/ui/IFrameWindow.h"
 #include "ui/AudioPort.h"
 #include "ui/WavePanel.h"
-#include "ui/WaveformIds.h"
+#include "resources/ResourceIds.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +31,8 @@ TEST(WaveformScreenshotTest, AStereoFileWithASelectionAndWithTheCursor) {
   ASSERT_GE(wave.slot, 0);
 
   IFrameWindow frame(1, nullptr, nullptr, IRectangle(IPoint(40, 40), ISize(640, 320)));
-  AudioPort port(waveform::kAudioPortId, &frame, &frame);
-  WavePanel panel(waveform::kWavePanelId, &port, &port);
+  AudioPort port(ids::window::kAudioPort, &frame, &frame);
+  WavePanel panel(ids::window::kWavePanel, &port, &port);
   frame.setClient(&port);
   port.setViewWindow(panel);
   frame.show();
