@@ -52,6 +52,9 @@ class AudioMix : public ControlInterface, public IStandardNotifier {
   std::int32_t enumerateDevices();
   // The first entry, owned by the engine until shutdown.
   DeviceListEntry* deviceList() const { return deviceList_; }
+  // The number of devices in the list: with none, the list still has its
+  // (empty) first entry, which names no device.
+  std::int32_t deviceCount() const { return deviceCount_; }
   // Shut-down and initialisation again from the kept profile. Playback ends
   // first as with Stop; afterwards the engine is stopped and plays again at
   // the next start. While recording, the reset waits: stopRecording runs it

@@ -179,6 +179,11 @@ inline constexpr unsigned long kProgram = 15000;
 namespace window {
 inline constexpr unsigned long kMainFrame = 15000;  // its title is text::kProgramName, its icon icon::kProgram
 inline constexpr unsigned long kToolBar = 15250;
+inline constexpr unsigned long kSettings = 15500;         // the settings notebook's frame
+inline constexpr unsigned long kSettingsNotebook = 2;     // the notebook control on its client canvas
+inline constexpr unsigned long kDeviceSettingsPage = 7;   // its controls count on from 8
+inline constexpr unsigned long kAudioSettingsPage = 8;    // its controls count on from 9
+inline constexpr unsigned long kDialogButtonBar = 15850;  // every dialog's Apply, Cancel and Help bar
 }  // namespace window
 
 }  // namespace ids
