@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <limits>
 #include <string>
 
 const INotificationId AudioMix::timeId = "AudioMix::timeId";
@@ -21,11 +20,17 @@ const std::string kAudioSettings = "AudioSettings";
 
 std::atomic<AudioMix*> processEngine{nullptr};
 
-// A buffer count or size from the profile counts only when it is positive:
-// a hand-edited 0 or negative value leaves the choice to the mixer instead
-// of making buffers of nothing.
-std::int32_t positiveOrUnset(long value) {
-  return value > 0 && value <= std::numeric_limits<std::int32_t>::max() ? static_cast<std::int32_t>(value) : -1;
+// The buffer counts and sizes the settings page offers. A stored value
+// outside them (hand-edited, or typed past the size's range) leaves the
+// choice to the device for this run instead of buffers that may not play:
+// the user can always reach the settings again.
+constexpr long kLowestBufferCount = 4;
+constexpr long kHighestBufferCount = 64;
+constexpr long kSmallestBufferSize = 128;
+constexpr long kLargestBufferSize = 61440;
+
+std::int32_t withinOrUnset(long value, long lowest, long highest) {
+  return value >= lowest && value <= highest ? static_cast<std::int32_t>(value) : -1;
 }
 
 // Leading blanks and a sign are accepted; reading stops at the first
@@ -72,18 +77,14 @@ std::int32_t AudioMix::init(IProfile* profile) {
   playDevice_.store(play, std::memory_order_release);
   recordDevice_.store(record, std::memory_order_release);
 
-  const std::uint16_t highest = highestDeviceNumber(deviceCount_);
-  const std::uint16_t wanted = wantedDeviceNumber(playDeviceNumber_);
-  std::uint32_t rc = play->open(wanted, highest, playBufferCount_, playBufferSize_, &AudioMix::mixerEvent);
+  std::uint32_t rc = openOrDefault(*play, playDeviceNumber_, playBufferCount_, playBufferSize_);
   // The default device's open tries every device: none that opens is no
   // usable device at all, as when none is listed.
-  if (rc != MCIERR_SUCCESS && wanted == 0) return -100;
-  if (rc != MCIERR_SUCCESS) return static_cast<std::int32_t>(rc);
+  if (rc != MCIERR_SUCCESS) return -100;
   play->setup(16, 44100, 2);
   play->release();
 
-  rc = record->open(wantedDeviceNumber(recordDeviceNumber_), highest, recordBufferCount_, recordBufferSize_,
-                    &AudioMix::mixerEvent);
+  rc = openOrDefault(*record, recordDeviceNumber_, recordBufferCount_, recordBufferSize_);
   if (rc != MCIERR_SUCCESS) return static_cast<std::int32_t>(rc);
   record->release();
 
@@ -96,14 +97,30 @@ std::int32_t AudioMix::init(IProfile* profile) {
   return 0;
 }
 
+// A stored device that is not listed or does not open would fail every start
+// of the program before the settings can be changed: the default device takes
+// its place for this run (the stored number stays in the profile).
+std::uint32_t AudioMix::openOrDefault(DeviceInstance& device, std::int32_t& number, std::int32_t bufferCount,
+                                      std::int32_t bufferSize) {
+  const std::uint16_t highest = highestDeviceNumber(deviceCount_);
+  std::uint32_t rc = device.open(wantedDeviceNumber(number), highest, bufferCount, bufferSize, &AudioMix::mixerEvent);
+  if (rc != MCIERR_SUCCESS && number != 0) {
+    number = 0;
+    rc = device.open(0, highest, bufferCount, bufferSize, &AudioMix::mixerEvent);
+  }
+  return rc;
+}
+
 void AudioMix::readBufferSettings() {
   if (!profile_ || !profile_->containsKeyName("UseDefaults", kAudioSettings) ||
       profile_->integerWithKey("UseDefaults", kAudioSettings) != 0)
     return;
   if (profile_->containsKeyName("BufferSize", kAudioSettings))
-    playBufferSize_ = positiveOrUnset(profile_->integerWithKey("BufferSize", kAudioSettings));
+    playBufferSize_ = withinOrUnset(profile_->integerWithKey("BufferSize", kAudioSettings), kSmallestBufferSize,
+                                    kLargestBufferSize);
   if (profile_->containsKeyName("NumBuffers", kAudioSettings))
-    playBufferCount_ = positiveOrUnset(baseTenNumber(profile_->elementWithKey("NumBuffers", kAudioSettings)));
+    playBufferCount_ = withinOrUnset(baseTenNumber(profile_->elementWithKey("NumBuffers", kAudioSettings)),
+                                     kLowestBufferCount, kHighestBufferCount);
 }
 
 void AudioMix::readDeviceNumbers() {
@@ -153,6 +170,16 @@ std::int32_t AudioMix::enumerateDevices() {
 }
 
 void AudioMix::reset() {
+  // The take of a running recording is never lost: the reset waits for the
+  // recording's stop, which then runs it.
+  if (recording_.load(std::memory_order_acquire)) {
+    resetPending_ = true;
+    return;
+  }
+  resetPending_ = false;
+  // Playback ends as Stop ends it: the device is stopped and released and a
+  // pause ends, before anything is torn down.
+  if (!stopped_.load(std::memory_order_acquire) || paused_.load(std::memory_order_acquire)) stopPlayback(0, 1);
   shutdown();
   deviceCount_ = 0;
   playPosition_ = 0;
@@ -165,10 +192,9 @@ void AudioMix::reset() {
   recordBufferSize_ = -1;
   enableNotification();
   init(profile_);
-  // Counts as playing until the next Play or Stop, so that the playback
-  // device is asked for at once.
-  stopped_ = false;
-  setActive(true);
+  // Stopped, with nothing queued: the next Play asks for the device and
+  // builds the playback threads anew.
+  stopped_ = true;
 }
 
 void AudioMix::setActive(bool active) {
@@ -187,6 +213,11 @@ std::int32_t AudioMix::shutdown() {
 }
 
 void AudioMix::deleteDevices() {
+  // The buffers and set-up records live in the devices.
+  playBuffers_ = nullptr;
+  playMixSetup_ = nullptr;
+  recordBuffers_ = nullptr;
+  recordMixSetup_ = nullptr;
   for (std::atomic<DeviceInstance*>* slot : {&playDevice_, &recordDevice_}) {
     DeviceInstance* device = slot->load(std::memory_order_acquire);
     if (!device) continue;

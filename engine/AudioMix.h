@@ -52,8 +52,13 @@ class AudioMix : public ControlInterface, public IStandardNotifier {
   std::int32_t enumerateDevices();
   // The first entry, owned by the engine until shutdown.
   DeviceListEntry* deviceList() const { return deviceList_; }
-  // Shut-down and initialisation again from the kept profile; afterwards the
-  // engine counts as playing and asks for the playback device.
+  // The number of devices in the list: with none, the list still has its
+  // (empty) first entry, which names no device.
+  std::int32_t deviceCount() const { return deviceCount_; }
+  // Shut-down and initialisation again from the kept profile. Playback ends
+  // first as with Stop; afterwards the engine is stopped and plays again at
+  // the next start. While recording, the reset waits: stopRecording runs it
+  // once the take is finished.
   void reset() override;
   // The main frame was activated (or not): while playing, the playback
   // device is asked for again.
@@ -128,6 +133,8 @@ class AudioMix : public ControlInterface, public IStandardNotifier {
   void finishRecordFile();
   void readBufferSettings();
   void readDeviceNumbers();
+  std::uint32_t openOrDefault(DeviceInstance& device, std::int32_t& number, std::int32_t bufferCount,
+                              std::int32_t bufferSize);
   void freeDeviceList();
   void deleteDevices();
 
@@ -154,8 +161,9 @@ class AudioMix : public ControlInterface, public IStandardNotifier {
   std::atomic<DeviceInstance*> playDevice_{nullptr};    // owned; its partner is the recording device
   std::atomic<DeviceInstance*> recordDevice_{nullptr};  // owned
   DeviceListEntry* deviceList_ = nullptr;               // owned
-  std::int32_t playDeviceNumber_ = 0;  // 0: the default device
+  std::int32_t playDeviceNumber_ = 0;  // 0: the default device, also after a stored one failed
   std::int32_t recordDeviceNumber_ = 0;
+  bool resetPending_ = false;  // a reset asked for while recording; window thread only
 
   // Playback: the window thread sets it up, starts and stops it; the mixer
   // thread mixes and queues buffers; the read-ahead thread fills the sources;

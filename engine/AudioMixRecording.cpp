@@ -152,6 +152,7 @@ std::int32_t AudioMix::stopRecording() {
   stopPlayback(0, 1);
   stopRecordEngine();
   finishRecordFile();
+  if (resetPending_) reset();
   return 0;
 }
 

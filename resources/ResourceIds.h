@@ -240,6 +240,12 @@ inline constexpr unsigned long kButtonBar = 15850;
 inline constexpr unsigned long kApplyButton = 15851;
 inline constexpr unsigned long kCancelButton = 15852;
 inline constexpr unsigned long kHelpButton = 15853;
+
+// The settings notebook.
+inline constexpr unsigned long kSettings = 15500;         // the settings notebook's frame
+inline constexpr unsigned long kSettingsNotebook = 2;     // the notebook control on its client canvas
+inline constexpr unsigned long kDeviceSettingsPage = 7;   // its controls count on from 8
+inline constexpr unsigned long kAudioSettingsPage = 8;    // its controls count on from 9
 }  // namespace window
 
 }  // namespace ids

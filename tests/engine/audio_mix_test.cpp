@@ -79,7 +79,15 @@ INSTANTIATE_TEST_SUITE_P(
                       // Hand-edited values that would make buffers of nothing.
                       BufferCase{"ZeroSizeLeftToMixer", 0, 0, "16", 8, 16384},
                       BufferCase{"NegativeCountLeftToMixer", 0, 8192, "-4", 8, 16384},
-                      BufferCase{"CountWithoutDigitsLeftToMixer", 0, 8192, "many", 8, 16384}),
+                      BufferCase{"CountWithoutDigitsLeftToMixer", 0, 8192, "many", 8, 16384},
+                      // The settings page's ranges, ends included; outside
+                      // them the device chooses for the run.
+                      BufferCase{"SmallestOfTheRanges", 0, 128, "4", 4, 128},
+                      BufferCase{"LargestOfTheRanges", 0, 61440, "64", 64, 61440},
+                      BufferCase{"SizeBelowTheRange", 0, 64, "8", 8, 16384},
+                      BufferCase{"SizeAboveTheRange", 0, 32L << 20, "4", 8, 16384},
+                      BufferCase{"CountBelowTheRange", 0, 4096, "2", 8, 16384},
+                      BufferCase{"CountAboveTheRange", 0, 4096, "68", 8, 16384}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct DeviceCase {
@@ -120,9 +128,14 @@ INSTANTIATE_TEST_SUITE_P(
                       DeviceCase{"OnlyRecordStoredBothDefault", "3", "", std::nullopt, 3, 0, 1, 1},
                       DeviceCase{"DefaultFailsFirstThatOpens", "3", "1", std::nullopt, std::nullopt, 0, 2, 2},
                       DeviceCase{"NoDeviceOpensIsNoDevice", "2", "1,2", std::nullopt, std::nullopt, -100, 0, 0},
-                      DeviceCase{"StoredFailingNotReplaced", "3", "2", 2, 3, MCIERR_DEVICE_OPEN_FAILED, 0, 0},
-                      DeviceCase{"StoredRecordMissing", "2", "", 1, 7, MCIERR_DEVICE_NOT_FOUND, 0, 0},
-                      DeviceCase{"NumberBeyondDeviceNumbers", "2", "", 65537, 1, MCIERR_DEVICE_NOT_FOUND, 0, 0}),
+                      // A stored device that fails or names no device would
+                      // end every start: the default device takes its place.
+                      DeviceCase{"StoredFailingFallsBackToDefault", "3", "2", 2, 3, 0, 1, 3},
+                      DeviceCase{"StoredAndDefaultFailingFirstThatOpens", "3", "1,2", 2, 2, 0, 3, 3},
+                      DeviceCase{"StoredRecordMissingFallsBack", "2", "", 2, 7, 0, 2, 1},
+                      DeviceCase{"NegativeNumberFallsBack", "2", "", -1, 2, 0, 1, 2},
+                      DeviceCase{"NumberBeyondDeviceNumbersFallsBack", "2", "", 65537, 1, 0, 1, 1},
+                      DeviceCase{"StoredFailingAndNoDeviceOpens", "2", "1,2", 2, 1, -100, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AudioMixTest, NoDeviceGivesMinus100) {
@@ -188,7 +201,7 @@ TEST_F(AudioMixTest, ActivationAsksForThePlaybackDeviceOnlyWhilePlaying) {
   EXPECT_EQ(log.count(DeviceInstance::acquiredDeviceId), 0);
 }
 
-TEST_F(AudioMixTest, ResetReadsTheProfileAgainAndCountsAsPlaying) {
+TEST_F(AudioMixTest, ResetReadsTheProfileAgainAndLeavesTheEngineStopped) {
   useVirtualCard({{"PACING", "fast"}});
   ASSERT_EQ(engine.init(&profile()), 0);
   EXPECT_EQ(engine.playDevice()->bufferCount(), 8);
@@ -196,14 +209,63 @@ TEST_F(AudioMixTest, ResetReadsTheProfileAgainAndCountsAsPlaying) {
   store("NumBuffers", "4");
   store("BufferSize", 4096);
   engine.reset();
-  EXPECT_TRUE(engine.isPlaying());
+  EXPECT_FALSE(engine.isPlaying());
+  EXPECT_FALSE(engine.isPaused());
   DeviceInstance* play = engine.playDevice();
   ASSERT_NE(play, nullptr);
   EXPECT_EQ(play->bufferCount(), 4);
   EXPECT_EQ(play->bufferSize(), 4096);
-  // The acquire was posted during the reset; it arrives with the next pump.
+  // Nothing is queued, so nothing asks for the device until the next Play.
   NotificationLog log(*play);
-  EXPECT_TRUE(uitest::pumpUntil([&] { return log.count(DeviceInstance::acquiredDeviceId) == 1; }));
+  engine.setActive(true);
+  uitest::pumpUntilIdle();
+  EXPECT_EQ(log.count(DeviceInstance::acquiredDeviceId), 0);
+}
+
+// A reset while playing (here paused) ends the playback as Stop does; the
+// engine then plays again at once with the new buffers and ends as usual.
+TEST_F(AudioMixTest, ResetWhilePlayingStopsFirstAndPlaysAgainAtOnce) {
+  useVirtualCard({{"PACING", "realtime"}});
+  CommandLog commands;
+  ASSERT_EQ(engine.init(&profile()), 0);
+  engine.setNotifyWindow(&commands.window);
+  engine.togglePause();  // paused playback never ends by itself
+  ASSERT_EQ(engine.startPlayback(), 0);
+  ASSERT_TRUE(engine.isPlaying());
+  ASSERT_TRUE(engine.isPaused());
+  store("UseDefaults", 0L);
+  store("NumBuffers", "4");
+  store("BufferSize", 4096);
+  engine.reset();
+  EXPECT_FALSE(engine.isPlaying());
+  EXPECT_FALSE(engine.isPaused());
+  uitest::pumpUntilIdle();
+  EXPECT_EQ(commands.count(ids::command::kPlaybackEnded), 0);
+
+  engine.stopPlayback(0, 0);  // as Play does
+  ASSERT_EQ(engine.startPlayback(), 0);
+  EXPECT_EQ(engine.playDevice()->bufferSize(), 4096);
+  EXPECT_TRUE(uitest::pumpUntil([&] { return commands.count(ids::command::kPlaybackEnded) == 1; }));
+  EXPECT_FALSE(engine.isPlaying());
+}
+
+// Nothing that was never built is torn down: a reset before any init, and
+// after an init that found no device, leave an engine that works once a
+// device is there.
+TEST_F(AudioMixTest, ResetOfAnEngineNeverSetUpIsHarmless) {
+  useVirtualCard({{"DEVICES", "0"}});
+  engine.reset();
+  EXPECT_EQ(engine.playDevice(), nullptr);
+  ASSERT_EQ(engine.init(&profile()), -100);
+  engine.reset();
+  engine.reset();
+  EXPECT_EQ(engine.playDevice(), nullptr);
+  EXPECT_FALSE(engine.isPlaying());
+  EXPECT_EQ(engine.startPlayback(), 0);  // no device: nothing to do
+  useVirtualCard({{"PACING", "fast"}});
+  engine.reset();
+  ASSERT_NE(engine.playDevice(), nullptr);
+  EXPECT_FALSE(engine.isPlaying());
 }
 
 TEST_F(AudioMixTest, FinishedBuffersRaiseTheirTime) {
@@ -234,18 +296,20 @@ TEST_F(AudioMixTest, FinishedBuffersRaiseTheirTime) {
 TEST_F(AudioMixTest, FailedPlaybackSetUpFailsThePlayRequest) {
   useVirtualCard({{"PACING", "fast"}});
   CommandLog commands;
-  store("UseDefaults", 0L);
-  store("NumBuffers", "4");
-  store("BufferSize", 32L << 20);  // more than one buffer may hold
   ASSERT_EQ(engine.init(&profile()), 0);
   engine.setNotifyWindow(&commands.window);
+  // No profile value makes buffers the card refuses (see the buffer cases),
+  // so the device is opened again here with more than one buffer may hold.
+  DeviceInstance* play = engine.playDevice();
+  play->close();
+  ASSERT_EQ(play->open(0, 1, 4, 32L << 20, &AudioMix::mixerEvent), 0u);
+  EXPECT_NE(play->setup(16, 44100, 2), 0u);
   EXPECT_FALSE(engine.playDevice()->isReady());
   EXPECT_EQ(engine.startPlayback(), static_cast<std::int32_t>(MCIERR_OUT_OF_RANGE));
   EXPECT_FALSE(engine.isPlaying());
   uitest::pumpUntilIdle();
   EXPECT_EQ(commands.count(ids::command::kPlaybackEnded), 0);
 
-  store("BufferSize", 4096L);
   engine.reset();
   engine.stopPlayback(0, 0);  // as Play does
   EXPECT_EQ(engine.startPlayback(), 0);

@@ -294,10 +294,10 @@ TEST_F(RecordingTest, SecondStartEndsTheFirstRecordingAndKeepsItsFile) {
 
 TEST_F(RecordingTest, StopEndsPlaybackAlongWithoutPlaybackEnded) {
   startEngine(44100);
-  engine.reset();  // counts as playing until the next stop
-  engine.setNotifyWindow(&log.window);
-  ASSERT_TRUE(engine.isPlaying());
   ASSERT_EQ(engine.startRecording(RecordingFormat(2, 44100, 16, MCI_LINE_IN_CONNECTOR), &target), 0);
+  engine.togglePause();  // paused playback plays on until it is stopped
+  ASSERT_EQ(engine.startPlayback(), 0);
+  ASSERT_TRUE(engine.isPlaying());
   ASSERT_TRUE(recordAtLeast(target.fileName(), 16384));
   EXPECT_EQ(engine.stopRecording(), 0);
   EXPECT_FALSE(engine.isPlaying());
@@ -308,6 +308,35 @@ TEST_F(RecordingTest, StopEndsPlaybackAlongWithoutPlaybackEnded) {
 
   // Playback that ends by itself does tell the window.
   engine.stopPlayback(true, true);
+  EXPECT_TRUE(uitest::pumpUntil([&] { return log.count(ids::command::kPlaybackEnded) == 1; }));
+}
+
+// The settings' reset asked for while recording waits for the stop: the
+// recording goes on, its take is finished whole, and then the engine is set
+// up again from the profile, stopped and able to play.
+TEST_F(RecordingTest, AResetWhileRecordingWaitsForTheStopAndKeepsTheTake) {
+  startEngine(44100);
+  ASSERT_EQ(engine.startRecording(RecordingFormat(2, 44100, 16, MCI_LINE_IN_CONNECTOR), &target), 0);
+  ASSERT_TRUE(recordAtLeast(target.fileName(), 16384));
+  profile.profile().addOrReplaceElementWithKey("UseDefaults", 0L, "AudioSettings");
+  profile.profile().addOrReplaceElementWithKey("NumBuffers", "4", "AudioSettings");
+  profile.profile().addOrReplaceElementWithKey("BufferSize", 4096L, "AudioSettings");
+  engine.reset();
+  EXPECT_TRUE(engine.isRecording());
+  EXPECT_EQ(engine.playDevice()->bufferCount(), 8) << "not reset yet";
+  const std::int64_t before = os::fileSize(target.fileName());
+  ASSERT_TRUE(recordAtLeast(target.fileName(), before - wavHeaderBytes + 16384));
+  EXPECT_EQ(engine.stopRecording(), 0);
+  EXPECT_FALSE(engine.isRecording());
+  EXPECT_EQ(engine.recordTarget(), &target);
+  const std::vector<std::int16_t> take = readAll(target);
+  EXPECT_GE(static_cast<std::int64_t>(take.size()) * 2, before - wavHeaderBytes + 16384);
+  EXPECT_EQ(take, expectedRecording(input, 2, 16, take.size()));
+
+  ASSERT_NE(engine.playDevice(), nullptr);
+  EXPECT_EQ(engine.playDevice()->bufferCount(), 4);
+  EXPECT_FALSE(engine.isPlaying());
+  ASSERT_EQ(engine.startPlayback(), 0);
   EXPECT_TRUE(uitest::pumpUntil([&] { return log.count(ids::command::kPlaybackEnded) == 1; }));
 }
 
