@@ -145,6 +145,7 @@ std::int32_t dotBase(const std::int16_t* c, const std::int16_t* x, int stride) {
 }
 
 struct Kernels {
+  const char* unit;
   int (*phaseSlots)(const Block&);
   int (*upSlots)(const Block&);
   std::int32_t (*dot)(const std::int16_t*, const std::int16_t*, int);
@@ -153,9 +154,9 @@ struct Kernels {
 const Kernels& kernels() {
   static const Kernels chosen = [] {
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("x86-64-v4")) return Kernels{phaseSlotsV4, upSlotsV4, dotV4};
-    if (__builtin_cpu_supports("avx2")) return Kernels{phaseSlotsAvx2, upSlotsAvx2, dotAvx2};
-    return Kernels{phaseSlotsBase, upSlotsBase, dotBase};
+    if (__builtin_cpu_supports("x86-64-v4")) return Kernels{"AVX-512", phaseSlotsV4, upSlotsV4, dotV4};
+    if (__builtin_cpu_supports("avx2")) return Kernels{"AVX2", phaseSlotsAvx2, upSlotsAvx2, dotAvx2};
+    return Kernels{"baseline", phaseSlotsBase, upSlotsBase, dotBase};
   }();
   return chosen;
 }
@@ -405,6 +406,20 @@ void Resampler::dropConsumedInput() {
     std::memmove(channelInputs_[c], channelInputs_[c] + drop, (filled_ - drop) * sizeof(std::int16_t));
   filled_ -= drop;
   time_ -= static_cast<std::uint32_t>(drop) << 15;
+}
+
+const char* Resampler::vectorUnit() { return kernels().unit; }
+
+const char* Resampler::loopName() const {
+  if (reachTooLarge_) return "none (factor too small for the filter)";
+  switch (method_) {
+    case Plan::Linear: return "linear";
+    case Plan::PhaseSlots: return "phase slots";
+    case Plan::UpSlots: return "upsampling slots";
+    case Plan::Generic: return "coefficients per output";
+    case Plan::Unusable: break;
+  }
+  return "none";
 }
 
 void Resampler::freeBuffers() {

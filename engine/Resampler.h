@@ -59,6 +59,12 @@ class Resampler {
   // interpolation, the filter's reach plus ten otherwise); 0 before setup.
   int inputOffset() const { return xoff_; }
 
+  // Which build of the hot loops this processor runs ("AVX-512", "AVX2" or
+  // "baseline"), and the loop this stream's set-up chose, with the build;
+  // for the benchmarks to report what they measured.
+  static const char* vectorUnit();
+  const char* loopName() const;
+
  private:
   // The largest slot table setup builds, in coefficients.
   static constexpr int kPhaseCacheBudget = 1 << 18;
