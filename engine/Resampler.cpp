@@ -6,6 +6,15 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <utility>
+
+// One set-up's coefficients of both wings per slot, and the right-wing taps
+// of each; never written once built.
+struct ResamplerSlots {
+  std::vector<std::int16_t> coefficients;
+  std::vector<std::int16_t> reach;
+};
 
 namespace {
 
@@ -23,6 +32,8 @@ struct Block {
   std::uint32_t dt;
   const std::int16_t* slots;
   const std::int16_t* reach;
+  int count;  // phase slots, a power of two
+  std::uint32_t inverse;
   int stride;
   int left;
   int shift;
@@ -91,11 +102,13 @@ template <bool UpSlots, int Stride>
   const int limit = b.limit;
   const std::uint32_t dt = b.dt;
   std::uint32_t t = b.t;
+  const int mask = b.count - 1;
+  int next = static_cast<int>(((t & 0x7fff) >> shift) * b.inverse) & mask;
   int n = 0;
   for (; n < limit; ++n) {
     const int i = static_cast<int>(t >> 15);
     const int ph = static_cast<int>(t & 0x7fff);
-    const int slot = UpSlots ? ((ph >> 7) << 1) | ((ph & 0x7f) != 0) : ph >> shift;
+    const int slot = UpSlots ? ((ph >> 7) << 1) | ((ph & 0x7f) != 0) : next;
     if (i + reach[slot] > last) break;
     const std::int16_t* c = slots + slot * stride;
     const int base = i - left + 1;
@@ -109,6 +122,7 @@ template <bool UpSlots, int Stride>
         b.y[ch][n] = filterOutput(dotSlot<Stride>(c, b.x[ch] + base, stride), scale);
     }
     t += dt;
+    next = (next + 1) & mask;
   }
   return n;
 }
@@ -189,6 +203,9 @@ void Resampler::init(int large, int linear, int interp) {
 }
 
 void Resampler::setup(double newFactor, int newChannels, double newGain) {
+  // Held until the new plan is made, so that a set-up like the last one
+  // takes up its table again rather than building it anew.
+  const std::shared_ptr<const ResamplerSlots> kept = slots_;
   freeBuffers();
   factor_ = newFactor;
   channels_ = newChannels;
@@ -270,7 +287,9 @@ void Resampler::plan() {
   slotShift_ = std::min(15, std::countr_zero(dt_));
   const int phaseSlots = 32768 >> slotShift_;
   const bool upWithoutInterpolation = factor_ >= 1.0 && !interpolate_;
-  if (phaseSlots <= 512 || (!upWithoutInterpolation && phaseSlots * stride_ <= kPhaseCacheBudget)) {
+  // Read front to back, a table of every phase is the fastest form, with
+  // or without interpolation.
+  if (phaseSlots <= 512 || phaseSlots * stride_ <= kPhaseCacheBudget) {
     method_ = Plan::PhaseSlots;
     buildSlots(phaseSlots);
   } else if (upWithoutInterpolation) {
@@ -280,17 +299,56 @@ void Resampler::plan() {
     buildSlots(512);
   } else {
     method_ = Plan::Generic;
-    slotCoefficients_.assign(stride_, 0);
+    genericCoefficients_.assign(stride_, 0);
   }
 }
 
+namespace {
+
+// What a slot table depends on besides the filter's fixed shape.
+struct SlotKey {
+  const std::int16_t* table;
+  int interpolate;
+  bool up;
+  bool upSlots;
+  std::uint32_t dhb;
+  std::uint32_t dt;
+  friend bool operator==(const SlotKey&, const SlotKey&) = default;
+};
+
+// The tables in use, found by their set-up; a table goes when its last
+// stream does.
+std::mutex slotStoreLock;
+std::vector<std::pair<SlotKey, std::weak_ptr<const ResamplerSlots>>> slotStore;
+
+}  // namespace
+
 void Resampler::buildSlots(int slots) {
-  slotCoefficients_.assign(static_cast<std::size_t>(slots) * stride_, 0);
-  slotReach_.assign(slots, 0);
+  const bool upSlots = method_ == Plan::UpSlots;
+  slotCount_ = upSlots ? 512 : slots;
+  // The step between the slots of consecutive outputs is odd (slots is the
+  // phase count the step leaves), so it has an inverse modulo slots.
+  const std::uint32_t step = upSlots ? 0 : (dt_ >> slotShift_) & static_cast<std::uint32_t>(slots - 1);
+  std::uint32_t inverse = step;
+  for (int k = 0; k < 5; ++k) inverse *= 2 - step * inverse;
+  slotInverse_ = slots > 1 ? inverse : 0;
+
+  const SlotKey key{coefficients_, interpolate_, factor_ >= 1.0, upSlots, factor_ >= 1.0 ? 0 : dhb_, upSlots ? 0 : dt_};
+  std::lock_guard<std::mutex> lock(slotStoreLock);
+  std::erase_if(slotStore, [](const auto& entry) { return entry.second.expired(); });
+  for (const auto& entry : slotStore)
+    if (entry.first == key && (slots_ = entry.second.lock())) return;
+
+  auto made = std::make_shared<ResamplerSlots>();
+  made->coefficients.assign(static_cast<std::size_t>(slots) * stride_, 0);
+  made->reach.assign(slots, 0);
   for (int s = 0; s < slots; ++s) {
-    const int phase = method_ == Plan::UpSlots ? (s >> 1) * 128 + (s & 1) : s << slotShift_;
-    slotReach_[s] = static_cast<std::int16_t>(slotCoefficientsFor(phase, &slotCoefficients_[s * stride_]));
+    const int phase = upSlots ? (s >> 1) * 128 + (s & 1) : static_cast<int>((s * step) & (slots - 1)) << slotShift_;
+    made->reach[s] =
+        static_cast<std::int16_t>(slotCoefficientsFor(phase, &made->coefficients[static_cast<std::size_t>(s) * stride_]));
   }
+  slotStore.emplace_back(key, made);
+  slots_ = std::move(made);
 }
 
 // Both wings for one phase, the left one reversed so that the taps run with
@@ -366,7 +424,8 @@ int Resampler::run(int& inCount, int outCount, const std::int16_t* in, std::int1
 
 int Resampler::produce(int limit) {
   Block b{channelInputs_.data(), channelOutputs_.data(), channels_, limit, filled_ - 1, time_, dt_,
-          slotCoefficients_.data(), slotReach_.data(), stride_, leftLength_, slotShift_, scale_};
+          slots_ ? slots_->coefficients.data() : nullptr, slots_ ? slots_->reach.data() : nullptr, slotCount_,
+          slotInverse_, stride_, leftLength_, slotShift_, scale_};
   int n = 0;
   switch (method_) {
     case Plan::Linear: n = linearLoop(b); break;
@@ -382,7 +441,7 @@ int Resampler::produce(int limit) {
 // For factors whose phases are too many to lay out in advance: the
 // coefficients of each output are built as it is made.
 int Resampler::produceGeneric(int limit) {
-  std::int16_t* c = slotCoefficients_.data();
+  std::int16_t* c = genericCoefficients_.data();
   int n = 0;
   for (; n < limit; ++n) {
     const int i = static_cast<int>(time_ >> 15);
@@ -427,10 +486,10 @@ void Resampler::freeBuffers() {
   inBuffers_.shrink_to_fit();
   channelInputs_.clear();
   channelOutputs_.clear();
-  slotCoefficients_.clear();
-  slotCoefficients_.shrink_to_fit();
-  slotReach_.clear();
-  slotReach_.shrink_to_fit();
+  slots_.reset();
+  slotCount_ = 0;
+  genericCoefficients_.clear();
+  genericCoefficients_.shrink_to_fit();
   method_ = Plan::Unusable;
 }
 
