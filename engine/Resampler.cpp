@@ -2,10 +2,21 @@
 
 #include "engine/ResamplerTables.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <utility>
+
+// One set-up's coefficients of both wings per slot, and the right-wing taps
+// of each; never written once built.
+struct ResamplerSlots {
+  std::vector<std::int16_t> coefficients;
+  std::vector<std::int16_t> reach;
+};
 
 namespace {
 
@@ -23,6 +34,8 @@ struct Block {
   std::uint32_t dt;
   const std::int16_t* slots;
   const std::int16_t* reach;
+  int count;  // phase slots, a power of two
+  std::uint32_t inverse;
   int stride;
   int left;
   int shift;
@@ -79,7 +92,129 @@ template <int Stride>
   }
 }
 
-template <bool UpSlots, int Stride>
+// The plain sums, for processors without AVX2.
+struct ScalarDot {
+  template <int Stride>
+  [[gnu::always_inline]] static void pair(const std::int16_t* c, const std::int16_t* x0, const std::int16_t* x1,
+                                          int stride, std::int32_t& sum0, std::int32_t& sum1) {
+    dotSlotPair<Stride>(c, x0, x1, stride, sum0, sum1);
+  }
+  template <int Stride>
+  [[gnu::always_inline]] static std::int32_t one(const std::int16_t* c, const std::int16_t* x, int stride) {
+    return dotSlot<Stride>(c, x, stride);
+  }
+};
+
+// The same sums in 16-bit lanes, twice as many as 32-bit products allow:
+// with p = c * x = hi * 65536 + lo (lo unsigned), the rounded product
+// (p + 0x2000) >> 14 is exactly 4 * hi + ((lo >> 1) + 0x1000) >> 13, the
+// second term 0 to 4. The high halves are summed in 32 bits (times 4 by
+// the multiply-add), the small terms in 16 bits until the end.
+[[gnu::target("avx2")]] inline void roundedProducts256(__m256i c, __m256i x, __m256i& high,
+                                                                          __m256i& low) {
+  const __m256i lo = _mm256_mullo_epi16(c, x);
+  const __m256i hi = _mm256_mulhi_epi16(c, x);
+  high = _mm256_add_epi32(high, _mm256_madd_epi16(hi, _mm256_set1_epi16(4)));
+  low = _mm256_add_epi16(low, _mm256_srli_epi16(_mm256_add_epi16(_mm256_srli_epi16(lo, 1), _mm256_set1_epi16(0x1000)), 13));
+}
+
+[[gnu::target("avx2")]] inline std::int32_t sum256(__m256i high, __m256i low) {
+  __m256i v = _mm256_add_epi32(high, _mm256_madd_epi16(low, _mm256_set1_epi16(1)));
+  __m128i h = _mm_add_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  h = _mm_add_epi32(h, _mm_shuffle_epi32(h, 0x4e));
+  h = _mm_add_epi32(h, _mm_shuffle_epi32(h, 0xb1));
+  return _mm_cvtsi128_si32(h);
+}
+
+struct Avx2Dot {
+  template <int Stride>
+  [[gnu::target("avx2")]] static std::int32_t one(const std::int16_t* c, const std::int16_t* x,
+                                                                       int stride) {
+    const int n = Stride > 0 ? Stride : stride;
+    __m256i high = _mm256_setzero_si256();
+    __m256i low = _mm256_setzero_si256();
+    for (int j = 0; j < n; j += 16)
+      roundedProducts256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + j)),
+                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + j)), high, low);
+    return sum256(high, low);
+  }
+  template <int Stride>
+  [[gnu::target("avx2")]] static void pair(const std::int16_t* c, const std::int16_t* x0,
+                                                               const std::int16_t* x1, int stride, std::int32_t& sum0,
+                                                               std::int32_t& sum1) {
+    const int n = Stride > 0 ? Stride : stride;
+    __m256i high0 = _mm256_setzero_si256();
+    __m256i low0 = _mm256_setzero_si256();
+    __m256i high1 = _mm256_setzero_si256();
+    __m256i low1 = _mm256_setzero_si256();
+    for (int j = 0; j < n; j += 16) {
+      const __m256i cj = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + j));
+      roundedProducts256(cj, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x0 + j)), high0, low0);
+      roundedProducts256(cj, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x1 + j)), high1, low1);
+    }
+    sum0 = sum256(high0, low0);
+    sum1 = sum256(high1, low1);
+  }
+};
+
+// GCC 12's AVX-512 headers trip its own uninitialised-value warnings.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#define ORVELLA_V4 gnu::target("avx512f,avx512bw,avx512vl,avx512dq,avx2,bmi2,fma")
+[[ORVELLA_V4]] inline void roundedProducts512(__m512i c, __m512i x, __m512i& high, __m512i& low) {
+  const __m512i lo = _mm512_mullo_epi16(c, x);
+  const __m512i hi = _mm512_mulhi_epi16(c, x);
+  high = _mm512_add_epi32(high, _mm512_madd_epi16(hi, _mm512_set1_epi16(4)));
+  low = _mm512_add_epi16(low, _mm512_srli_epi16(_mm512_add_epi16(_mm512_srli_epi16(lo, 1), _mm512_set1_epi16(0x1000)), 13));
+}
+
+// AVX-512: the two channels of a stereo pair side by side in one register,
+// 16 taps each, sharing the coefficients in both halves.
+struct Avx512Dot {
+  template <int Stride>
+  [[ORVELLA_V4]] static std::int32_t one(const std::int16_t* c, const std::int16_t* x, int stride) {
+    const int n = Stride > 0 ? Stride : stride;
+    __m512i high = _mm512_setzero_si512();
+    __m512i low = _mm512_setzero_si512();
+    int j = 0;
+    for (; j + 32 <= n; j += 32)
+      roundedProducts512(_mm512_loadu_si512(c + j), _mm512_loadu_si512(x + j), high, low);
+    __m256i high256 = _mm256_add_epi32(_mm512_castsi512_si256(high), _mm512_extracti64x4_epi64(high, 1));
+    __m256i low256 = _mm256_add_epi16(_mm512_castsi512_si256(low), _mm512_extracti64x4_epi64(low, 1));
+    if (j < n)
+      roundedProducts256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + j)),
+                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + j)), high256, low256);
+    return sum256(high256, low256);
+  }
+  template <int Stride>
+  [[ORVELLA_V4]] static void pair(const std::int16_t* c, const std::int16_t* x0,
+                                                       const std::int16_t* x1, int stride, std::int32_t& sum0,
+                                                       std::int32_t& sum1) {
+    const int n = Stride > 0 ? Stride : stride;
+    __m512i high = _mm512_setzero_si512();
+    __m512i low = _mm512_setzero_si512();
+    for (int j = 0; j < n; j += 16) {
+      const __m512i cj = _mm512_broadcast_i64x4(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + j)));
+      const __m512i xj = _mm512_inserti64x4(
+          _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x0 + j))),
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x1 + j)), 1);
+      roundedProducts512(cj, xj, high, low);
+    }
+    const __m512i v = _mm512_add_epi32(high, _mm512_madd_epi16(low, _mm512_set1_epi16(1)));
+    // Both halves summed at once: within each 128-bit lane, then lanes 0 + 1
+    // (the first channel) and 2 + 3 (the second).
+    __m512i t = _mm512_add_epi32(v, _mm512_shuffle_epi32(v, _MM_PERM_BADC));
+    t = _mm512_add_epi32(t, _mm512_shuffle_epi32(t, _MM_PERM_CDAB));
+    t = _mm512_add_epi32(t, _mm512_shuffle_i64x2(t, t, _MM_SHUFFLE(2, 3, 0, 1)));
+    sum0 = _mm_cvtsi128_si32(_mm512_castsi512_si128(t));
+    sum1 = _mm_cvtsi128_si32(_mm512_extracti32x4_epi32(t, 2));
+  }
+};
+
+#pragma GCC diagnostic pop
+
+template <bool UpSlots, int Stride, class Dot>
 [[gnu::always_inline]] inline int slotLoop(const Block& b) {
   const std::int16_t* const slots = b.slots;
   const std::int16_t* const reach = b.reach;
@@ -91,38 +226,41 @@ template <bool UpSlots, int Stride>
   const int limit = b.limit;
   const std::uint32_t dt = b.dt;
   std::uint32_t t = b.t;
+  const int mask = b.count - 1;
+  int next = static_cast<int>(((t & 0x7fff) >> shift) * b.inverse) & mask;
   int n = 0;
   for (; n < limit; ++n) {
     const int i = static_cast<int>(t >> 15);
     const int ph = static_cast<int>(t & 0x7fff);
-    const int slot = UpSlots ? ((ph >> 7) << 1) | ((ph & 0x7f) != 0) : ph >> shift;
+    const int slot = UpSlots ? ((ph >> 7) << 1) | ((ph & 0x7f) != 0) : next;
     if (i + reach[slot] > last) break;
     const std::int16_t* c = slots + slot * stride;
     const int base = i - left + 1;
     if (b.channels == 2) {
       std::int32_t s0, s1;
-      dotSlotPair<Stride>(c, b.x[0] + base, b.x[1] + base, stride, s0, s1);
+      Dot::template pair<Stride>(c, b.x[0] + base, b.x[1] + base, stride, s0, s1);
       b.y[0][n] = filterOutput(s0, scale);
       b.y[1][n] = filterOutput(s1, scale);
     } else {
       for (int ch = 0; ch < b.channels; ++ch)
-        b.y[ch][n] = filterOutput(dotSlot<Stride>(c, b.x[ch] + base, stride), scale);
+        b.y[ch][n] = filterOutput(Dot::template one<Stride>(c, b.x[ch] + base, stride), scale);
     }
     t += dt;
+    next = (next + 1) & mask;
   }
   return n;
 }
 
-template <bool UpSlots>
+template <bool UpSlots, class Dot>
 [[gnu::always_inline]] inline int slotLoopAnyStride(const Block& b) {
   switch (b.stride) {
-    case 16: return slotLoop<UpSlots, 16>(b);
-    case 32: return slotLoop<UpSlots, 32>(b);
-    case 48: return slotLoop<UpSlots, 48>(b);
-    case 64: return slotLoop<UpSlots, 64>(b);
-    case 80: return slotLoop<UpSlots, 80>(b);
-    case 96: return slotLoop<UpSlots, 96>(b);
-    default: return slotLoop<UpSlots, 0>(b);
+    case 16: return slotLoop<UpSlots, 16, Dot>(b);
+    case 32: return slotLoop<UpSlots, 32, Dot>(b);
+    case 48: return slotLoop<UpSlots, 48, Dot>(b);
+    case 64: return slotLoop<UpSlots, 64, Dot>(b);
+    case 80: return slotLoop<UpSlots, 80, Dot>(b);
+    case 96: return slotLoop<UpSlots, 96, Dot>(b);
+    default: return slotLoop<UpSlots, 0, Dot>(b);
   }
 }
 
@@ -130,21 +268,22 @@ template <bool UpSlots>
 // kernels() picks the widest the processor has. A plain function pointer
 // instead of target clones: a clone's load-time resolver runs before the
 // sanitizers' run-time is ready.
-int phaseSlotsBase(const Block& b) { return slotLoopAnyStride<false>(b); }
-int upSlotsBase(const Block& b) { return slotLoopAnyStride<true>(b); }
+int phaseSlotsBase(const Block& b) { return slotLoopAnyStride<false, ScalarDot>(b); }
+int upSlotsBase(const Block& b) { return slotLoopAnyStride<true, ScalarDot>(b); }
 std::int32_t dotBase(const std::int16_t* c, const std::int16_t* x, int stride) { return dotSlot<0>(c, x, stride); }
-[[gnu::target("avx2")]] int phaseSlotsAvx2(const Block& b) { return slotLoopAnyStride<false>(b); }
-[[gnu::target("avx2")]] int upSlotsAvx2(const Block& b) { return slotLoopAnyStride<true>(b); }
-[[gnu::target("avx2")]] std::int32_t dotAvx2(const std::int16_t* c, const std::int16_t* x, int stride) {
-  return dotSlot<0>(c, x, stride);
+[[gnu::target("avx2"), gnu::flatten]] int phaseSlotsAvx2(const Block& b) { return slotLoopAnyStride<false, Avx2Dot>(b); }
+[[gnu::target("avx2"), gnu::flatten]] int upSlotsAvx2(const Block& b) { return slotLoopAnyStride<true, Avx2Dot>(b); }
+[[gnu::target("avx2"), gnu::flatten]] std::int32_t dotAvx2(const std::int16_t* c, const std::int16_t* x, int stride) {
+  return Avx2Dot::one<0>(c, x, stride);
 }
-[[gnu::target("arch=x86-64-v4")]] int phaseSlotsV4(const Block& b) { return slotLoopAnyStride<false>(b); }
-[[gnu::target("arch=x86-64-v4")]] int upSlotsV4(const Block& b) { return slotLoopAnyStride<true>(b); }
-[[gnu::target("arch=x86-64-v4")]] std::int32_t dotV4(const std::int16_t* c, const std::int16_t* x, int stride) {
-  return dotSlot<0>(c, x, stride);
+[[ORVELLA_V4, gnu::flatten]] int phaseSlotsV4(const Block& b) { return slotLoopAnyStride<false, Avx512Dot>(b); }
+[[ORVELLA_V4, gnu::flatten]] int upSlotsV4(const Block& b) { return slotLoopAnyStride<true, Avx512Dot>(b); }
+[[ORVELLA_V4, gnu::flatten]] std::int32_t dotV4(const std::int16_t* c, const std::int16_t* x, int stride) {
+  return Avx512Dot::one<0>(c, x, stride);
 }
 
 struct Kernels {
+  const char* unit;
   int (*phaseSlots)(const Block&);
   int (*upSlots)(const Block&);
   std::int32_t (*dot)(const std::int16_t*, const std::int16_t*, int);
@@ -153,9 +292,9 @@ struct Kernels {
 const Kernels& kernels() {
   static const Kernels chosen = [] {
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("x86-64-v4")) return Kernels{phaseSlotsV4, upSlotsV4, dotV4};
-    if (__builtin_cpu_supports("avx2")) return Kernels{phaseSlotsAvx2, upSlotsAvx2, dotAvx2};
-    return Kernels{phaseSlotsBase, upSlotsBase, dotBase};
+    if (__builtin_cpu_supports("x86-64-v4")) return Kernels{"AVX-512", phaseSlotsV4, upSlotsV4, dotV4};
+    if (__builtin_cpu_supports("avx2")) return Kernels{"AVX2", phaseSlotsAvx2, upSlotsAvx2, dotAvx2};
+    return Kernels{"baseline", phaseSlotsBase, upSlotsBase, dotBase};
   }();
   return chosen;
 }
@@ -188,6 +327,9 @@ void Resampler::init(int large, int linear, int interp) {
 }
 
 void Resampler::setup(double newFactor, int newChannels, double newGain) {
+  // Held until the new plan is made, so that a set-up like the last one
+  // takes up its table again rather than building it anew.
+  const std::shared_ptr<const ResamplerSlots> kept = slots_;
   freeBuffers();
   factor_ = newFactor;
   channels_ = newChannels;
@@ -269,7 +411,9 @@ void Resampler::plan() {
   slotShift_ = std::min(15, std::countr_zero(dt_));
   const int phaseSlots = 32768 >> slotShift_;
   const bool upWithoutInterpolation = factor_ >= 1.0 && !interpolate_;
-  if (phaseSlots <= 512 || (!upWithoutInterpolation && phaseSlots * stride_ <= kPhaseCacheBudget)) {
+  // Read front to back, a table of every phase is the fastest form, with
+  // or without interpolation.
+  if (phaseSlots <= 512 || phaseSlots * stride_ <= kPhaseCacheBudget) {
     method_ = Plan::PhaseSlots;
     buildSlots(phaseSlots);
   } else if (upWithoutInterpolation) {
@@ -279,17 +423,56 @@ void Resampler::plan() {
     buildSlots(512);
   } else {
     method_ = Plan::Generic;
-    slotCoefficients_.assign(stride_, 0);
+    genericCoefficients_.assign(stride_, 0);
   }
 }
 
+namespace {
+
+// What a slot table depends on besides the filter's fixed shape.
+struct SlotKey {
+  const std::int16_t* table;
+  int interpolate;
+  bool up;
+  bool upSlots;
+  std::uint32_t dhb;
+  std::uint32_t dt;
+  friend bool operator==(const SlotKey&, const SlotKey&) = default;
+};
+
+// The tables in use, found by their set-up; a table goes when its last
+// stream does.
+std::mutex slotStoreLock;
+std::vector<std::pair<SlotKey, std::weak_ptr<const ResamplerSlots>>> slotStore;
+
+}  // namespace
+
 void Resampler::buildSlots(int slots) {
-  slotCoefficients_.assign(static_cast<std::size_t>(slots) * stride_, 0);
-  slotReach_.assign(slots, 0);
+  const bool upSlots = method_ == Plan::UpSlots;
+  slotCount_ = upSlots ? 512 : slots;
+  // The step between the slots of consecutive outputs is odd (slots is the
+  // phase count the step leaves), so it has an inverse modulo slots.
+  const std::uint32_t step = upSlots ? 0 : (dt_ >> slotShift_) & static_cast<std::uint32_t>(slots - 1);
+  std::uint32_t inverse = step;
+  for (int k = 0; k < 5; ++k) inverse *= 2 - step * inverse;
+  slotInverse_ = slots > 1 ? inverse : 0;
+
+  const SlotKey key{coefficients_, interpolate_, factor_ >= 1.0, upSlots, factor_ >= 1.0 ? 0 : dhb_, upSlots ? 0 : dt_};
+  std::lock_guard<std::mutex> lock(slotStoreLock);
+  std::erase_if(slotStore, [](const auto& entry) { return entry.second.expired(); });
+  for (const auto& entry : slotStore)
+    if (entry.first == key && (slots_ = entry.second.lock())) return;
+
+  auto made = std::make_shared<ResamplerSlots>();
+  made->coefficients.assign(static_cast<std::size_t>(slots) * stride_, 0);
+  made->reach.assign(slots, 0);
   for (int s = 0; s < slots; ++s) {
-    const int phase = method_ == Plan::UpSlots ? (s >> 1) * 128 + (s & 1) : s << slotShift_;
-    slotReach_[s] = static_cast<std::int16_t>(slotCoefficientsFor(phase, &slotCoefficients_[s * stride_]));
+    const int phase = upSlots ? (s >> 1) * 128 + (s & 1) : static_cast<int>((s * step) & (slots - 1)) << slotShift_;
+    made->reach[s] =
+        static_cast<std::int16_t>(slotCoefficientsFor(phase, &made->coefficients[static_cast<std::size_t>(s) * stride_]));
   }
+  slotStore.emplace_back(key, made);
+  slots_ = std::move(made);
 }
 
 // Both wings for one phase, the left one reversed so that the taps run with
@@ -365,7 +548,8 @@ int Resampler::run(int& inCount, int outCount, const std::int16_t* in, std::int1
 
 int Resampler::produce(int limit) {
   Block b{channelInputs_.data(), channelOutputs_.data(), channels_, limit, filled_ - 1, time_, dt_,
-          slotCoefficients_.data(), slotReach_.data(), stride_, leftLength_, slotShift_, scale_};
+          slots_ ? slots_->coefficients.data() : nullptr, slots_ ? slots_->reach.data() : nullptr, slotCount_,
+          slotInverse_, stride_, leftLength_, slotShift_, scale_};
   int n = 0;
   switch (method_) {
     case Plan::Linear: n = linearLoop(b); break;
@@ -381,7 +565,7 @@ int Resampler::produce(int limit) {
 // For factors whose phases are too many to lay out in advance: the
 // coefficients of each output are built as it is made.
 int Resampler::produceGeneric(int limit) {
-  std::int16_t* c = slotCoefficients_.data();
+  std::int16_t* c = genericCoefficients_.data();
   int n = 0;
   for (; n < limit; ++n) {
     const int i = static_cast<int>(time_ >> 15);
@@ -407,15 +591,29 @@ void Resampler::dropConsumedInput() {
   time_ -= static_cast<std::uint32_t>(drop) << 15;
 }
 
+const char* Resampler::vectorUnit() { return kernels().unit; }
+
+const char* Resampler::loopName() const {
+  if (reachTooLarge_) return "none (factor too small for the filter)";
+  switch (method_) {
+    case Plan::Linear: return "linear";
+    case Plan::PhaseSlots: return "phase slots";
+    case Plan::UpSlots: return "upsampling slots";
+    case Plan::Generic: return "coefficients per output";
+    case Plan::Unusable: break;
+  }
+  return "none";
+}
+
 void Resampler::freeBuffers() {
   inBuffers_.clear();
   inBuffers_.shrink_to_fit();
   channelInputs_.clear();
   channelOutputs_.clear();
-  slotCoefficients_.clear();
-  slotCoefficients_.shrink_to_fit();
-  slotReach_.clear();
-  slotReach_.shrink_to_fit();
+  slots_.reset();
+  slotCount_ = 0;
+  genericCoefficients_.clear();
+  genericCoefficients_.shrink_to_fit();
   method_ = Plan::Unusable;
 }
 

@@ -3,7 +3,10 @@
 #include "engine/ConverterMethod.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+struct ResamplerSlots;
 
 // Converts a stream of signed 16-bit samples from a file's rate to the
 // engine's output rate, block by block, by linear interpolation or with a
@@ -59,9 +62,17 @@ class Resampler {
   // interpolation, the filter's reach plus ten otherwise); 0 before setup.
   int inputOffset() const { return xoff_; }
 
+  // Which build of the hot loops this processor runs ("AVX-512", "AVX2" or
+  // "baseline"), and the loop this stream's set-up chose, with the build;
+  // for the benchmarks to report what they measured.
+  static const char* vectorUnit();
+  const char* loopName() const;
+
  private:
-  // The largest slot table setup builds, in coefficients.
-  static constexpr int kPhaseCacheBudget = 1 << 18;
+  // The largest slot table setup builds, in coefficients. Streams with the
+  // same set-up share one table, so a mix of many files at one rate holds
+  // it once.
+  static constexpr int kPhaseCacheBudget = 1 << 22;
 
   enum class Plan { Unusable, Linear, PhaseSlots, UpSlots, Generic };
 
@@ -99,8 +110,14 @@ class Resampler {
   int leftLength_ = 0;
   int stride_ = 0;
   int slotShift_ = 0;
-  std::vector<std::int16_t> slotCoefficients_;
-  std::vector<std::int16_t> slotReach_;  // right-wing taps per slot
+  // Phase slots are stored in the order a stream visits them: each output
+  // takes the next slot, so the table is read front to back however large.
+  // Slot (phase >> slotShift) sits at (phase >> slotShift) * slotInverse_
+  // modulo slotCount_.
+  int slotCount_ = 0;
+  std::uint32_t slotInverse_ = 0;
+  std::shared_ptr<const ResamplerSlots> slots_;
+  std::vector<std::int16_t> genericCoefficients_;
   std::vector<std::int16_t*> channelInputs_;
   std::vector<std::int16_t*> channelOutputs_;
 };

@@ -11,6 +11,7 @@
 #include "engine/AudioMix.h"
 #include "engine/AudioSource.h"
 #include "engine/FilterManager.h"
+#include "engine/Resampler.h"
 #include "engine/SharedProfile.h"
 #include "engine/StreamTable.h"
 #include "filters/FilterInterface.h"
@@ -206,8 +207,8 @@ int main(int argc, char** argv) {
       status = 1;
     }
     if (written)
-      std::printf("tracks: %zu audio-seconds: %.3f cpu-seconds: %.3f realtime-factor: %.1f\n", inputs.size(),
-                  audioSeconds, cpu, cpu > 0 ? audioSeconds / cpu : 0.0);
+      std::printf("tracks: %zu audio-seconds: %.3f cpu-seconds: %.3f realtime-factor: %.1f loop: %s\n",
+                  inputs.size(), audioSeconds, cpu, cpu > 0 ? audioSeconds / cpu : 0.0, Resampler::vectorUnit());
   }
   engine.shutdown();
   for (int slot : slots) table->releaseFile(slot);

@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
     status = 1;
   }
   if (status == 0)
-    std::printf("input-frames: %lld output-frames: %lld cpu-seconds: %.3f\n", inputFrames, outputFrames,
-                static_cast<double>(std::clock()) / CLOCKS_PER_SEC);
+    std::printf("input-frames: %lld output-frames: %lld cpu-seconds: %.3f loop: %s %s\n", inputFrames, outputFrames,
+                static_cast<double>(std::clock()) / CLOCKS_PER_SEC, Resampler::vectorUnit(), resampler.loopName());
   return status;
 }

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -44,7 +45,7 @@ void convert(benchmark::State& state) {
     inFrames += consumed;
     outFrames += made;
   }
-  state.SetLabel(m.name);
+  state.SetLabel(std::string(m.name) + " " + Resampler::vectorUnit() + " " + r.loopName());
   state.counters["in_samples/s"] =
       benchmark::Counter(static_cast<double>(inFrames * channels), benchmark::Counter::kIsRate);
   state.counters["out_samples/s"] =
@@ -54,7 +55,7 @@ void convert(benchmark::State& state) {
 void arguments(benchmark::internal::Benchmark* b) {
   b->ArgNames({"method", "rate", "channels"});
   for (int m = 0; m < 5; ++m)
-    for (int rate : {22050, 11025, 8000, 48000})
+    for (int rate : {8000, 11025, 16000, 22050, 32000, 48000})
       for (int channels : {1, 2}) b->Args({m, rate, channels});
 }
 

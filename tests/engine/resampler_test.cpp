@@ -352,4 +352,64 @@ TEST(Resampler, SineKeepsItsSpectrum) {
   }
 }
 
+
+// Streams alive together, some with the same set-up and some with set-ups
+// that differ only in rate or interpolation, converted turn about in small
+// calls: each still equals the reference, so no stream takes another's
+// coefficients. 16,000 and 44,056 Hz are rates the exact cases above miss.
+TEST(Resampler, StreamsAliveTogetherEachConvertExactly) {
+  struct Stream {
+    ConverterMethod method;
+    double rate;
+    int channels;
+  };
+  const Stream streams[] = {
+      {converter::kLarge, 48000, 2},      {converter::kLarge, 48000, 1},     {converter::kLargeInterpolated, 48000, 2},
+      {converter::kLarge, 16000, 2},      {converter::kLarge, 32000, 2},     {converter::kSmallInterpolated, 16000, 1},
+      {converter::kSmall, 44056, 2},      {converter::kLargeInterpolated, 44056, 1},
+  };
+  constexpr int kFrames = 9000;
+  constexpr int kBlock = 700;
+  std::vector<std::unique_ptr<Resampler>> rs;
+  std::vector<Channels> inputs;
+  std::vector<Channels> outputs;
+  std::vector<int> positions;
+  for (const Stream& s : streams) {
+    rs.push_back(makeResampler(s.method, 44100.0 / s.rate, s.channels));
+    Channels x;
+    for (int c = 0; c < s.channels; ++c) x.push_back(noise(kFrames, 31 + static_cast<unsigned>(inputs.size() * 2 + c)));
+    inputs.push_back(x);
+    outputs.emplace_back(s.channels);
+    positions.push_back(0);
+  }
+  Samples in;
+  Samples out;
+  for (bool more = true; more;) {
+    more = false;
+    for (std::size_t k = 0; k < rs.size(); ++k) {
+      const int channels = streams[k].channels;
+      const int avail = std::min(kBlock, kFrames - positions[k]);
+      const int capacity = static_cast<int>(kBlock * 44100.0 / streams[k].rate) + 64;
+      in.assign(static_cast<std::size_t>(avail) * channels, 0);
+      out.assign(static_cast<std::size_t>(capacity) * channels, 0);
+      for (int c = 0; c < channels; ++c)
+        std::copy_n(inputs[k][c].begin() + positions[k], avail, in.begin() + c * avail);
+      int consumed = avail;
+      const int n = rs[k]->run(consumed, capacity, in.data(), out.data());
+      ASSERT_GE(n, 0);
+      for (int c = 0; c < channels; ++c)
+        outputs[k][c].insert(outputs[k][c].end(), out.begin() + c * capacity, out.begin() + c * capacity + n);
+      positions[k] += consumed;
+      more = more || consumed > 0;
+    }
+  }
+  for (std::size_t k = 0; k < rs.size(); ++k) {
+    for (int c = 0; c < streams[k].channels; ++c) {
+      const Samples expected = reference::convert(inputs[k][c], 44100.0 / streams[k].rate, streams[k].method);
+      ASSERT_GT(expected.size(), 0u);
+      EXPECT_EQ(outputs[k][c], expected) << "stream " << k << " from " << streams[k].rate << " Hz, channel " << c;
+    }
+  }
+}
+
 }  // namespace
