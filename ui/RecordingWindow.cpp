@@ -144,10 +144,12 @@ void RecordingWindow::apply() {
                            IMessageBox::Buttons::ok);
     return;
   }
-  format_->setSampleRate(static_cast<std::int32_t>(std::strtol(rateField_.text().c_str(), nullptr, 10)));
-  format_->setChannels(stereoButton_.isSelected() ? 2 : 1);
-  format_->setBitsPerSample(bits16Button_.isSelected() ? 16 : 8);
-  format_->setConnectorType(lineButton_.isSelected() ? MCI_LINE_IN_CONNECTOR : MCI_MICROPHONE_CONNECTOR);
+  if (format_) {
+    format_->setSampleRate(static_cast<std::int32_t>(std::strtol(rateField_.text().c_str(), nullptr, 10)));
+    format_->setChannels(stereoButton_.isSelected() ? 2 : 1);
+    format_->setBitsPerSample(bits16Button_.isSelected() ? 16 : 8);
+    format_->setConnectorType(lineButton_.isSelected() ? MCI_LINE_IN_CONNECTOR : MCI_MICROPHONE_CONNECTOR);
+  }
   dismiss(1);
 }
 

@@ -21,7 +21,8 @@ class RecordingFormat;
 // is never deleted twice. Window thread.
 class RecordingWindow : public IFrameWindow, public CommandInterface, public IObserver {
  public:
-  // format: filled by Apply; not owned, must outlive the dialog.
+  // format: filled by Apply (none: Apply only ends the run); not owned, must
+  // outlive the dialog.
   RecordingWindow(unsigned long id, IWindow* parent, IWindow* owner, RecordingFormat* format,
                   const IRectangle& rectangle = defaultFramingSpec(), IStyle style = defaultStyle(),
                   const std::string& title = defaultTitle());
