@@ -246,6 +246,21 @@ inline constexpr unsigned long kSettings = 15500;         // the settings notebo
 inline constexpr unsigned long kSettingsNotebook = 2;     // the notebook control on its client canvas
 inline constexpr unsigned long kDeviceSettingsPage = 7;   // its controls count on from 8
 inline constexpr unsigned long kAudioSettingsPage = 8;    // its controls count on from 9
+
+// The recording dialog (its title is text::kRecording) and its controls.
+inline constexpr unsigned long kRecordingWindow = 16200;
+inline constexpr unsigned long kRateGroup = 16201;
+inline constexpr unsigned long kChannelGroup = 16202;
+inline constexpr unsigned long kSizeGroup = 16203;
+inline constexpr unsigned long kRateList = 16204;
+inline constexpr unsigned long kMonoButton = 16205;
+inline constexpr unsigned long kStereoButton = 16206;
+inline constexpr unsigned long kBits8Button = 16207;
+inline constexpr unsigned long kBits16Button = 16208;
+inline constexpr unsigned long kRateField = 16209;
+inline constexpr unsigned long kInputGroup = 16210;
+inline constexpr unsigned long kLineButton = 16211;
+inline constexpr unsigned long kMicButton = 16212;
 }  // namespace window
 
 }  // namespace ids

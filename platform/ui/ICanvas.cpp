@@ -23,6 +23,12 @@ class SetCanvasWidget : public QWidget {
   QString title;
 
   int titleHeight() const { return title.isEmpty() ? 0 : fontMetrics().height(); }
+  // The title with the gaps the frame leaves around it, so a titled group is
+  // never narrower than its title.
+  int titleWidth() const { return title.isEmpty() ? 0 : fontMetrics().horizontalAdvance(title) + 18; }
+
+  QSize sizeHint() const override { return QWidget::sizeHint().expandedTo(QSize(titleWidth(), 0)); }
+  QSize minimumSizeHint() const override { return QWidget::minimumSizeHint().expandedTo(QSize(titleWidth(), 0)); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -249,6 +255,7 @@ ISetCanvas& ISetCanvas::setPad(const ISize& pad) {
 
 ISetCanvas& ISetCanvas::setText(const std::string& title) {
   decks_->widget->title = ui::qtText(title);
+  decks_->widget->updateGeometry();
   relayout();
   decks_->widget->update();
   return *this;

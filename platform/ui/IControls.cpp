@@ -414,10 +414,26 @@ void ITextSpinButton::spinBy(long steps) {
   spinTo(static_cast<unsigned long>(std::clamp(static_cast<long>(index_) + steps, 0L, last)));
 }
 
+// A list box is as wide as its widest item with the scroll bar beside it, so
+// a canvas does not widen it to Qt's fixed default; the height stays Qt's.
+namespace {
+class ListWidget : public QListWidget {
+ public:
+  QSize sizeHint() const override {
+    QSize hint = QListWidget::sizeHint();
+    ensurePolished();
+    const int items = std::max(0, sizeHintForColumn(0));
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    hint.setWidth(std::max(minimumSizeHint().width(), items + bar + 2 * frameWidth()));
+    return hint;
+  }
+};
+}  // namespace
+
 IListBox::IListBox(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rectangle, IStyle style)
     : IBaseListBox(id) {
   requireApplication();
-  auto* list = new QListWidget;
+  auto* list = new ListWidget;
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   QObject::connect(list, &QListWidget::itemSelectionChanged, list,
                    [this] { notifyObservers(selectId, IEventData(this->id())); });
@@ -427,6 +443,7 @@ IListBox::IListBox(unsigned long id, IWindow* parent, IWindow* owner, const IRec
 unsigned long IListBox::addAsLast(const std::string& text) {
   auto* list = static_cast<QListWidget*>(ui::widgetOf(*this));
   list->addItem(ui::qtText(text));
+  list->updateGeometry();
   return static_cast<unsigned long>(list->count() - 1);
 }
 
@@ -454,7 +471,9 @@ bool IListBox::isSelected(unsigned long index) const {
 }
 
 IListBox& IListBox::removeAll() {
-  static_cast<QListWidget*>(ui::widgetOf(*this))->clear();
+  auto* list = static_cast<QListWidget*>(ui::widgetOf(*this));
+  list->clear();
+  list->updateGeometry();
   return *this;
 }
 

@@ -546,6 +546,30 @@ TEST_F(ControlsTest, FieldsAndSpinButtonsAreAsWideAsTheirLimit) {
   EXPECT_EQ(uitest::pixelAt(volume, IPoint(4, volume.size().height() / 2)), IColor::paleGray());
 }
 
+// In tight set canvases, a list box takes the width of its widest item and
+// its scroll bar (not Qt's fixed default), and a titled group is never
+// narrower than its title.
+TEST_F(ControlsTest, ListBoxesAndTitledGroupsFitTheirTexts) {
+  const IFont font("WarpSans", 9);
+  canvas->setFont(font);
+  ISetCanvas group(16201, canvas.get(), canvas.get());
+  group.setDeckOrientation(ISetCanvas::verticalDecks).setText("A rather long group title");
+  IListBox rates(16204, &group, &group);
+  for (const char* rate : {"8000", "11025"}) rates.addAsLast(rate);
+  canvas->addToCell(&group, 1, 1);
+  canvas->setColumnWidth(2, IMultiCellCanvas::defaultCell().width(), true);
+  uitest::pumpUntilIdle();
+  EXPECT_GT(rates.size().width(), font.textWidth("11025") + 14);
+  EXPECT_LT(rates.size().width(), font.textWidth("11025") + 60);
+  const long narrow = rates.size().width();
+  rates.addAsLast("a much longer item than the rates");
+  uitest::pumpUntilIdle();
+  EXPECT_GT(rates.size().width(), font.textWidth("a much longer item than the rates"));
+  EXPECT_GT(rates.size().width(), narrow);
+  EXPECT_GT(group.size().width(), font.textWidth(group.text()) + 12);
+  EXPECT_GT(group.minimumSize().width(), font.textWidth(group.text()) + 12);
+}
+
 // Red with white text, as the mute button: latched it must look plainly different.
 TEST_F(ControlsTest, ALatchedCustomButtonLooksLatched) {
   ICustomButton free(16026, canvas.get(), canvas.get()), latched(16027, canvas.get(), canvas.get());
