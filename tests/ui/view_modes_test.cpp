@@ -132,7 +132,13 @@ TEST_F(ViewModesTest, RewindThenPlayStartsTheDisplayAtZero) {
 
 // No file: no rate to divide by; the display starts at 0 and nothing plays.
 TEST_F(ViewModesTest, PlayWithoutAFileShowsZeroAndPlaysNothing) {
-  view->setPosition(5000);
+  show(2, 441000);
+  view->setPosition(44100 * 5);
+  waveform.notify(AudioView::audioPositionId);
+  const int slot = view->slot();
+  view->reset();
+  StreamTable::instance()->releaseFile(slot);
+  view->setPosition(5000);  // a cursor with no file under it
   EXPECT_EQ(waveform.transport(TransportCode::Play), 0);
   EXPECT_EQ(canvas->position().milliseconds(), 0u);
   EXPECT_EQ(displayAfterTwoSeconds(), "0:00:02");
