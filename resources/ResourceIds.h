@@ -190,6 +190,23 @@ inline constexpr unsigned long kAudioView = 16302;  // the panel's view
 inline constexpr unsigned long kTimeRuler = 16303;
 inline constexpr unsigned long kTrackView = 15951;  // the view of each multitrack row
 
+// The multitrack view: the port, its row canvas, the 32 rows (kFirstTrackStrip
+// + row index) and each row's track panel with its controls. Rows 24 to 31
+// share their ids with the panel's controls, as the resources have always
+// numbered them; the panel reaches its controls as members, never by id.
+inline constexpr unsigned long kMultitrackPort = 15904;
+inline constexpr unsigned long kRowCanvas = 16001;
+inline constexpr unsigned long kFirstTrackStrip = 16002;
+inline constexpr unsigned long kTrackPanel = 15952;
+inline constexpr unsigned long kMuteButton = 16026;
+inline constexpr unsigned long kSoloButton = 16027;
+inline constexpr unsigned long kBalanceSpin = 16028;
+inline constexpr unsigned long kVolumeSpin = 16029;
+inline constexpr unsigned long kTrackTitle = 16030;
+inline constexpr unsigned long kLeftButton = 16031;
+inline constexpr unsigned long kRightButton = 16032;
+inline constexpr unsigned long kBothButton = 16033;
+
 // The control canvas and its windows. The ten transport buttons show bitmaps
 // kStop to kRecord in this order; the six zoom buttons, which show bitmaps
 // kZoomCenter to kZoomRight, have the ids of the commands they send,

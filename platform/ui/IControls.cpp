@@ -111,6 +111,19 @@ class FieldWidget : public QLineEdit {
 // A custom button's own colours hide Qt's latched look: a latched one is
 // drawn pressed in, darker and framed in its text colour.
 class CustomButtonWidget : public QPushButton {
+ public:
+  // Its text and the style's margins: a custom button is sized by what it
+  // shows, without the style's least width for dialog push buttons (80
+  // pixels in Fusion), so a canvas gives its extra width to the columns
+  // that expand rather than to a row of small latching buttons.
+  QSize sizeHint() const override {
+    const QSize hint = QPushButton::sizeHint();
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, this) +
+                             style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this));
+    const int width = fontMetrics().horizontalAdvance(text().remove(QLatin1Char('&'))) + margins;
+    return QSize(width, hint.height()).expandedTo(minimumSize());
+  }
+
  protected:
   void paintEvent(QPaintEvent*) override {
     QStylePainter painter(this);

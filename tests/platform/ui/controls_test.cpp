@@ -570,6 +570,19 @@ TEST_F(ControlsTest, ListBoxesAndTitledGroupsFitTheirTexts) {
   EXPECT_GT(group.minimumSize().width(), font.textWidth(group.text()) + 12);
 }
 
+// A row of one-letter buttons beside an expanding column stays as narrow as
+// its letters: the extra width goes to the column that expands.
+TEST_F(ControlsTest, CustomButtonsAreAsWideAsTheirTextBesideAnExpandingColumn) {
+  ICustomButton l(16031, canvas.get(), canvas.get()), r(16032, canvas.get(), canvas.get());
+  for (ICustomButton* button : {&l, &r}) button->setText("L").setMinimumSize(ISize(14, 15));
+  canvas->addToCell(&l, 1, 1).addToCell(&r, 2, 1);
+  canvas->setColumnWidth(3, IMultiCellCanvas::defaultCell().width(), true);
+  uitest::pumpUntilIdle();
+  EXPECT_GE(l.size().width(), 14);
+  EXPECT_LT(l.size().width(), 40);
+  EXPECT_EQ(r.position().x(), l.size().width());
+}
+
 // Red with white text, as the mute button: latched it must look plainly different.
 TEST_F(ControlsTest, ALatchedCustomButtonLooksLatched) {
   ICustomButton free(16026, canvas.get(), canvas.get()), latched(16027, canvas.get(), canvas.get());

@@ -1,0 +1,138 @@
+// The multitrack view end to end: files loaded into rows, their panels set
+// through the real widgets, Play through the view mode and the real engine
+// on the virtual card in fast pacing, and the captured mix compared sample
+// by sample with the rows' files at their panel settings. Also rows closed
+// and replaced while their views render and the engine plays.
+
+#include "tests/ui/MultitrackTestSupport.h"
+
+#include "engine/AudioMix.h"
+#include "engine/AudioSource.h"
+#include "platform/audio/VirtualCard.h"
+#include "platform/base/IHandlers.h"
+#include "platform/base/IObjectWindow.h"
+#include "platform/base/IProfile.h"
+#include "tests/support/VirtualCard.h"
+#include "ui/SharedViews.h"
+#include "ui/ViewMode.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// Counts the engine's playback-ended posts; window thread.
+class EndLog : public ICommandHandler {
+ public:
+  EndLog() { handleEventsFor(&window); }
+  ~EndLog() override { stopHandlingEventsFor(&window); }
+  int ended = 0;
+  IObjectWindow window;
+
+ protected:
+  bool command(ICommandEvent& event) override {
+    if (event.commandId() == ids::command::kPlaybackEnded) ++ended;
+    return true;
+  }
+};
+
+class MultitrackPlaybackTest : public ::testing::Test, public MultitrackFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(defaultFilter(), nullptr);
+    capture = dir.path("MIX.wav");
+    testsupport::useVirtualCard({{"PACING", "fast"}, {"CAPTURE", capture}});
+    profile = std::make_unique<IProfile>(dir.path("orvmain.ini"));
+    ASSERT_EQ(engine.init(profile.get()), 0);
+    engine.setNotifyWindow(&ends.window);
+    sharedMultitrackPort = port.get();
+  }
+  void TearDown() override {
+    engine.shutdown();
+    sharedMultitrackPort = nullptr;
+    testsupport::clearAudioVariables();
+    audio::resetAudioSystem();
+  }
+  // As the workspace plays: the engine stopped, the mode starts every row, the engine starts.
+  void play() {
+    engine.stopPlayback(0, 0);
+    mode.transport(TransportCode::Play);
+    engine.startPlayback();
+  }
+
+  std::string capture;
+  std::unique_ptr<IProfile> profile;
+  EndLog ends;
+  AudioMix engine;
+  MultitrackMode mode;
+};
+
+TEST_F(MultitrackPlaybackTest, TheMixIsTheRowsFilesAtTheirPanelSettings) {
+  const std::size_t frames = 30000;
+  std::vector<std::vector<int16_t>> signals;
+  for (int i = 0; i < 3; ++i) {
+    std::vector<int16_t> s = fixtures::testSignal(frames, 2);
+    for (int16_t& v : s) v = static_cast<int16_t>(v / (i + 2));
+    signals.push_back(s);
+    const int slot = open(write("row" + std::to_string(i) + ".wav", 2, s));
+    ASSERT_EQ(port->loadFirstEmpty(StreamTable::instance()->fileAt(slot), slot), 0);
+  }
+  mode.setActive(1);  // entering the view unmutes every row first
+  uitest::click(panel(0).muteButton());
+  panel(1).balanceSpin().setText("");
+  uitest::typeText(panel(1).balanceSpin(), "128");
+  uitest::click(panel(2).leftButton());
+  panel(2).volumeSpin().setText("");
+  uitest::typeText(panel(2).volumeSpin(), "100");
+  uitest::pumpUntilIdle();
+  ASSERT_EQ(panel(0).source()->isMuted(), 1);
+
+  play();
+  ASSERT_TRUE(uitest::pumpUntil([&] { return ends.ended > 0; }, 60000));
+  engine.shutdown();  // closes the capture
+  const fixtures::SoundContents played = fixtures::readWithSndfile(capture);
+  ASSERT_TRUE(played.ok);
+  ASSERT_EQ(played.channels, 2);
+  ASSERT_GE(played.samples.size(), frames * 2);
+  // Row 2 muted; row 2's left at balance 128 (127 of 256); row 3's left at 100.
+  for (std::size_t f = 0; f < played.samples.size() / 2; ++f) {
+    long left = 0, right = 0;
+    if (f < frames) {
+      left = signals[1][2 * f] * 127 / 256 + signals[2][2 * f] * 100 / 256;
+      right = signals[1][2 * f + 1] * 255 / 256 + signals[2][2 * f + 1] * 255 / 256;
+    }
+    ASSERT_EQ(played.samples[2 * f], std::clamp(left, -32768L, 32767L)) << "frame " << f << " left";
+    ASSERT_EQ(played.samples[2 * f + 1], std::clamp(right, -32768L, 32767L)) << "frame " << f << " right";
+  }
+}
+
+// The sources stop and the views' renders end before the table closes the
+// rows' files, while the engine plays and the views render.
+TEST_F(MultitrackPlaybackTest, RowsClosedAndReplacedWhilePlayingAndRendering) {
+  const std::string longFile = write("long.wav", 2, fixtures::testSignal(44100 * 20, 2));
+  for (int i = 0; i < 4; ++i) {
+    const int slot = open(longFile);
+    ASSERT_EQ(port->loadFirstEmpty(StreamTable::instance()->fileAt(slot), slot), 0);
+  }
+  play();
+  for (int round = 0; round < 12; ++round) {
+    const int row = round % 4;
+    // Replaced, then the render it starts is cut short by an empty.
+    const int slot = open(longFile);
+    ASSERT_EQ(port->loadInto(row, StreamTable::instance()->fileAt(slot), slot), 0);
+    MultitrackFixture::row(row).audioView().zoom(AudioView::zoomIn);
+    uitest::chooseMenuItem(panel(row).popUpMenu(), ids::command::kTrackPanelClose);
+    uitest::pumpUntilIdle();
+    EXPECT_EQ(MultitrackFixture::row(row).isEmpty(), 1);
+    const int again = open(longFile);
+    ASSERT_EQ(port->loadInto(row, StreamTable::instance()->fileAt(again), again), 0);
+    if (round % 3 == 0) play();
+  }
+  engine.stopPlayback(0, 1);
+  for (TrackStrip* strip : port->strips()) ASSERT_TRUE(renderSettles(strip->audioView()));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(panel(i).title(), "long.wav");
+}
+
+}  // namespace
