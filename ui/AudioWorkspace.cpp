@@ -66,6 +66,7 @@ void DeviceConnection::stopObserving() {
 IObserver& DeviceConnection::dispatchNotificationEvent(const INotificationEvent& event) {
   try {
     const INotificationId id = event.notificationId();
+    if (id == AudioMix::timeId) return *this;  // the audio thread: nothing to do
     AudioMix* engine = AudioMix::instance();
     if (id == AudioMix::devicesClosingId) {
       stopObserving();
@@ -176,6 +177,9 @@ AudioWorkspace::~AudioWorkspace() {
     deviceConnection_->stopObserving();
     deviceConnection_.reset();
   }
+  // The record thread writes into a file of the table: the take ends (and
+  // stays on disk) before the table closes its files.
+  if (AudioMix* engine = AudioMix::instance(); engine && engine->isRecording()) engine->stopRecording();
   // The views stop their renders before the table closes the files they read.
   wavePanel_.audioView().reset();
   multitrackPort_.resetAll();

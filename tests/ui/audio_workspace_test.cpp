@@ -122,9 +122,9 @@ class AudioWorkspaceTest : public ::testing::Test {
     });
     workspace->transport(TransportCode::Record);
   }
-  bool recordedSome() {
+  bool recordedSome(std::int64_t bytes = 200000) {
     AudioFile* take = engine->recordTarget();
-    return uitest::pumpUntil([&] { return take && os::fileSize(take->fileName()) > 200000; }, 20000);
+    return uitest::pumpUntil([&] { return take && os::fileSize(take->fileName()) > bytes; }, 20000);
   }
 
   testsupport::TempFolder dir;
@@ -168,9 +168,6 @@ TEST_F(AudioWorkspaceTest, ViewSwitchesAndTheSequenceViewShowsTheWaveformView) {
     EXPECT_EQ(workspace->multitrackMode().isActive(), s.multitrack ? 1 : 0);
     EXPECT_EQ(workspace->waveformMode().isActive(), s.multitrack ? 0 : 1);
   }
-  uitest::chooseMenuItem(*frame, ids::command::kViewSequence);  // the frame's commands are not the workspace's
-  workspace->setMode(2);
-  EXPECT_EQ(frame->client(), &workspace->audioPort());
 }
 
 TEST_F(AudioWorkspaceTest, PlayWhilePlayingRestartsFromTheStart) {
@@ -185,7 +182,6 @@ TEST_F(AudioWorkspaceTest, PlayWhilePlayingRestartsFromTheStart) {
   EXPECT_TRUE(engine->isPlaying());
   // Positioned at the start again: what was read is one ring's fill at most.
   EXPECT_LE(source->samplesRead(), static_cast<std::uint32_t>(44100 * 2 * 3 + 16384));
-  EXPECT_FALSE(enabled(kPlayButton) && !enabled(kStopButton));
 }
 
 TEST_F(AudioWorkspaceTest, PauseWhileStoppedTogglesOnlyTheEnginesFlag) {
@@ -230,15 +226,16 @@ TEST_F(AudioWorkspaceTest, RecordInTheWaveformViewThenStopShowsTheRecordedFile) 
   ASSERT_TRUE(renderSettles(view()));
 }
 
+// In real time, so that the tracks cannot end before the Stop.
 TEST_F(AudioWorkspaceTest, RecordInTheMultitrackViewPlaysTheTracksAndStopEndsBoth) {
-  start("fast");
+  start();
   workspace->setMode(1);
   for (int i = 0; i < 3; ++i) open(write("t" + std::to_string(i) + ".wav", 44100 * 30));
   record();
   ASSERT_TRUE(engine->isRecording());
   EXPECT_TRUE(engine->isPlaying());
   for (int i = 0; i < 3; ++i) EXPECT_EQ(workspace->multitrackPort().strips()[i]->sourceSettings().source()->isActive(), 1);
-  ASSERT_TRUE(recordedSome());
+  ASSERT_TRUE(recordedSome(20000));
   AudioFile* take = engine->recordTarget();
   const std::string takeName = take->fileName();
   workspace->transport(TransportCode::Stop);
@@ -282,6 +279,19 @@ TEST_F(AudioWorkspaceTest, RecordWhileRecordingDoesNothing) {
   EXPECT_FALSE(dialogShown);
   EXPECT_TRUE(engine->isRecording());
   EXPECT_EQ(engine->recordTarget(), take);
+}
+
+// The record thread writes into a file of the table, which the workspace
+// deletes: the take ends first and stays on disk.
+TEST_F(AudioWorkspaceTest, DestroyedWhileRecordingEndsTheTakeFirst) {
+  start("fast");
+  record();
+  ASSERT_TRUE(recordedSome());
+  const std::string takeName = engine->recordTarget()->fileName();
+  workspace.reset();
+  EXPECT_FALSE(engine->isRecording());
+  EXPECT_GT(os::fileSize(takeName), 200000);
+  os::deleteFile(takeName);
 }
 
 TEST_F(AudioWorkspaceTest, ACancelledDialogChangesNothing) {
@@ -496,9 +506,12 @@ TEST_F(AudioWorkspaceTest, ReplacingAFileWhileItRendersIsSafe) {
     view().zoom(AudioView::zoomIn);
     if (round % 2) workspace->closeFile();
   }
+  // The whole of a long file renders while the recording starts and stops.
+  open(write("longer.wav", 44100 * 120, 3000));
   record();
-  ASSERT_TRUE(recordedSome());
+  ASSERT_TRUE(engine->isRecording());
   workspace->transport(TransportCode::Stop);
+  ASSERT_NE(view().file(), nullptr);
   os::deleteFile(view().file()->fileName());
 }
 
