@@ -145,6 +145,8 @@ AudioWorkspace::AudioWorkspace(IFrameWindow* parent, IWindow* owner)
       parentWindow_(parent),
       ownerWindow_(owner) {
   parentWindow_->setClient(&audioPort_);
+  // Shown only as the client: until then it would lie over the waveform view.
+  multitrackPort_.hide();
   audioPort_.setViewWindow(wavePanel_);
   mode_ = 0;
   controlCanvas_.enableNotification();

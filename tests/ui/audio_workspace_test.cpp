@@ -151,6 +151,29 @@ TEST_F(AudioWorkspaceTest, PublishesItsWindowsAndShowsTheWaveformView) {
   EXPECT_TRUE(workspace->controlCanvas().isVisible());
 }
 
+// Under the view the control canvas, then the info bar at the bottom, in
+// pale gray; the picture is for a person to look at.
+TEST_F(AudioWorkspaceTest, TheCanvasAndTheInfoBarSitUnderTheView) {
+  start();
+  open(write("shown.wav", 44100 * 2, 8000));
+  ASSERT_TRUE(renderSettles(view()));
+  uitest::pumpUntilIdle();
+  const IRectangle port = workspace->audioPort().rect(), canvas = workspace->controlCanvas().rect(),
+                   info = workspace->infoBar().rect();
+  EXPECT_LE(canvas.top(), port.bottom());
+  EXPECT_LE(info.top(), canvas.bottom());
+  EXPECT_EQ(info.bottom(), 0);
+  EXPECT_EQ(info.height(), workspace->infoBar().minimumSize().height());
+  EXPECT_EQ(canvas.height(), workspace->controlCanvas().minimumSize().height());
+  EXPECT_EQ(workspace->infoBar().backgroundColor(), IColor::paleGray());
+  EXPECT_FALSE(workspace->multitrackPort().isVisible());  // not over the waveform view
+  EXPECT_TRUE(uitest::savePicture(*frame, "audio_workspace.png"));
+  workspace->setMode(1);
+  EXPECT_TRUE(workspace->multitrackPort().isVisible());
+  EXPECT_FALSE(workspace->audioPort().isVisible());
+  EXPECT_TRUE(uitest::savePicture(*frame, "audio_workspace_multitrack.png"));
+}
+
 TEST_F(AudioWorkspaceTest, ViewSwitchesAndTheSequenceViewShowsTheWaveformView) {
   start();
   struct Step {
