@@ -458,6 +458,23 @@ TEST_F(AudioWorkspaceTest, CanvasButtonsMapToTheirTransportCodes) {
   EXPECT_TRUE(engine->isPlaying());
 }
 
+// Zoom buttons reach the current mode; a style change of the canvas (here a
+// new time format) rewrites the info bar's duration in that format.
+TEST_F(AudioWorkspaceTest, ZoomButtonsAndStyleChangesReachTheMode) {
+  start();
+  open(write("a.wav", 44100 * 3));
+  ASSERT_TRUE(renderSettles(view()));
+  const std::int32_t scale = view().scale();
+  uitest::click(*uitest::findWindow(ids::command::kZoomCenter));
+  EXPECT_LT(view().scale(), scale);
+  ASSERT_TRUE(renderSettles(view()));
+  EXPECT_EQ(textOf(kTimeField), "0:00:03");
+  workspace->controlCanvas().postEvent(WM_COMMAND, ids::command::kTimeFormatSmpte30, 0);
+  uitest::pumpUntilIdle();
+  EXPECT_EQ(textOf(kTimeField), workspace->controlCanvas().formatTime(IMMTime::fromMilliseconds(3000)));
+  EXPECT_NE(textOf(kTimeField), "0:00:03");
+}
+
 TEST_F(AudioWorkspaceTest, TheDeviceLostWhilePlayingPausesAndRegainedResumes) {
   start();
   open(write("long.wav", 44100 * 20));
