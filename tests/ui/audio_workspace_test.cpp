@@ -13,6 +13,7 @@
 #include "platform/audio/Mci.h"
 #include "platform/audio/VirtualCard.h"
 #include "platform/base/IProfile.h"
+#include "platform/os/CriticalSection.h"
 #include "platform/os/Files.h"
 #include "platform/ui/IControls.h"
 #include "platform/ui/IMenu.h"
@@ -200,11 +201,16 @@ TEST_F(AudioWorkspaceTest, PlayWhilePlayingRestartsFromTheStart) {
   ASSERT_TRUE(engine->isPlaying());
   AudioSource* source = shownSource();
   ASSERT_NE(source, nullptr);
-  ASSERT_TRUE(uitest::pumpUntil([&] { return source->samplesRead() > 44100 * 2 * 2; }, 20000));
+  // The read-ahead thread counts inside the process-wide lock.
+  auto samplesRead = [&] {
+    os::CritSecGuard guard;
+    return source->samplesRead();
+  };
+  ASSERT_TRUE(uitest::pumpUntil([&] { return samplesRead() > 44100 * 2 * 2; }, 20000));
   workspace->transport(TransportCode::Play);
   EXPECT_TRUE(engine->isPlaying());
   // Positioned at the start again: what was read is one ring's fill at most.
-  EXPECT_LE(source->samplesRead(), static_cast<std::uint32_t>(44100 * 2 * 3 + 16384));
+  EXPECT_LE(samplesRead(), static_cast<std::uint32_t>(44100 * 2 * 3 + 16384));
 }
 
 TEST_F(AudioWorkspaceTest, PauseWhileStoppedTogglesOnlyTheEnginesFlag) {
