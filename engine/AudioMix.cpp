@@ -13,6 +13,8 @@
 #include <string>
 
 const INotificationId AudioMix::timeId = "AudioMix::timeId";
+const INotificationId AudioMix::devicesClosingId = "AudioMix::devicesClosingId";
+const INotificationId AudioMix::devicesOpenedId = "AudioMix::devicesOpenedId";
 
 namespace {
 
@@ -195,6 +197,7 @@ void AudioMix::reset() {
   // Stopped, with nothing queued: the next Play asks for the device and
   // builds the playback threads anew.
   stopped_ = true;
+  notifyObservers(devicesOpenedId);
 }
 
 void AudioMix::setActive(bool active) {
@@ -204,6 +207,7 @@ void AudioMix::setActive(bool active) {
 }
 
 std::int32_t AudioMix::shutdown() {
+  if (playDevice() || recordDevice_.load(std::memory_order_acquire)) notifyObservers(devicesClosingId);
   disableNotification();
   stopPlayEngine();
   stopRecordEngine();

@@ -35,6 +35,11 @@ class RecordingCapabilities;
 class AudioMix : public ControlInterface, public IStandardNotifier {
  public:
   static const INotificationId timeId;
+  // Raised on the window thread just before shutdown (also a reset's)
+  // deletes the device instances, and after a reset has made new ones, so
+  // that whoever observes an instance can let go of it and take the new one.
+  static const INotificationId devicesClosingId;
+  static const INotificationId devicesOpenedId;
 
   // Registers itself as the process's engine; opens no device.
   AudioMix();

@@ -129,6 +129,8 @@ inline constexpr unsigned long kNoSampleRate = 168;
 inline constexpr unsigned long kNoTrack = 200;
 inline constexpr unsigned long kNoStreams = 201;
 inline constexpr unsigned long kDriveSpaceLow = 202;
+inline constexpr unsigned long kRecordingNotStarted = 203;
+inline constexpr unsigned long kPlaybackNotStarted = 204;
 inline constexpr unsigned long kProgramName = 15000;
 inline constexpr unsigned long kRecording = 16200;
 }  // namespace text

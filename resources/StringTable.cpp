@@ -63,6 +63,8 @@ constexpr Entry table[] = {
     {text::kNoTrack, "There is no track available"},
     {text::kNoStreams, "There are no streams available - Trying closing some files"},
     {text::kDriveSpaceLow, "Warning - hard drive space is low!"},
+    {text::kRecordingNotStarted, "The recording could not be started"},
+    {text::kPlaybackNotStarted, "The sound card could not be set up for playback"},
     {text::kProgramName, "Orvella"},
     {text::kRecording, "Recording"},
 };

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ostream>
 #include <optional>
+#include <vector>
 
 using namespace enginetest;
 
@@ -220,6 +221,32 @@ TEST_F(AudioMixTest, ResetReadsTheProfileAgainAndLeavesTheEngineStopped) {
   engine.setActive(true);
   uitest::pumpUntilIdle();
   EXPECT_EQ(log.count(DeviceInstance::acquiredDeviceId), 0);
+}
+
+// Observers of an instance hear before a shut-down deletes the instances,
+// while they still exist, and after a reset has made the new ones.
+TEST_F(AudioMixTest, ResetAndShutDownAnnounceTheDevicesGoingAndComing) {
+  useVirtualCard({{"PACING", "fast"}});
+  ASSERT_EQ(engine.init(&profile()), 0);
+  NotificationLog log(engine);
+  std::vector<DeviceInstance*> seen;
+  log.onNotification([&](const INotificationEvent& event) {
+    if (event.notificationId() == AudioMix::devicesClosingId || event.notificationId() == AudioMix::devicesOpenedId)
+      seen.push_back(engine.playDevice());
+  });
+  DeviceInstance* old = engine.playDevice();
+  engine.reset();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(log.count(AudioMix::devicesClosingId), 1);
+  EXPECT_EQ(log.count(AudioMix::devicesOpenedId), 1);
+  EXPECT_EQ(seen[0], old);  // still there when the closing is heard
+  EXPECT_EQ(seen[1], engine.playDevice());
+  EXPECT_NE(seen[1], nullptr);
+  engine.shutdown();
+  EXPECT_EQ(log.count(AudioMix::devicesClosingId), 2);
+  EXPECT_EQ(log.count(AudioMix::devicesOpenedId), 1);
+  engine.shutdown();  // nothing left to announce
+  EXPECT_EQ(log.count(AudioMix::devicesClosingId), 2);
 }
 
 // A reset while playing (here paused) ends the playback as Stop does; the

@@ -1,0 +1,418 @@
+#include "ui/AudioWorkspace.h"
+
+#include "engine/AudioFile.h"
+#include "engine/AudioMix.h"
+#include "engine/DeviceInstance.h"
+#include "engine/FilterManager.h"
+#include "engine/RecordingFormat.h"
+#include "engine/StreamTable.h"
+#include "platform/base/IException.h"
+#include "platform/base/IMessageBox.h"
+#include "platform/ui/IControls.h"
+#include "platform/ui/IFrameWindow.h"
+#include "platform/ui/IMenu.h"
+#include "resources/ResourceIds.h"
+#include "resources/StringTable.h"
+#include "ui/AudioView.h"
+#include "ui/RecordingWindow.h"
+#include "ui/SharedViews.h"
+
+namespace {
+
+// Stops at the partner chain's end; a partner never points back in the
+// engine, but a broken chain must not loop.
+constexpr int kMaxPartnerSteps = 4;
+
+// The id of the window that raised a click: a canvas button, or a zoom
+// button the canvas's menu stands for.
+unsigned long clickedWindowId(const INotificationEvent& event) {
+  const auto* window = dynamic_cast<const IWindow*>(&event.notifier());
+  return window ? window->id() : 0;
+}
+
+// A failed open leaves the format empty (the table does not look at the
+// open's result), and nothing can be read or played from such a file.
+bool opened(const AudioFile& file) { return file.channels() > 0 && file.sampleRate() > 0; }
+
+}  // namespace
+
+DeviceInstance* playbackInstance(DeviceInstance* device) {
+  for (int step = 0; device && device->isRecord() && step < kMaxPartnerSteps; ++step) device = device->partner();
+  return device && !device->isRecord() ? device : nullptr;
+}
+
+// Device connection.
+
+DeviceConnection::DeviceConnection(DeviceInstance* device, AudioWorkspace* workspace)
+    : device_(device), workspace_(workspace) {
+  enableNotification();
+  // The engine's reset replaces the instances: follow it.
+  if (AudioMix* engine = AudioMix::instance()) handleNotificationsFor(*engine);
+}
+
+DeviceConnection::~DeviceConnection() {
+  stopObserving();
+  if (AudioMix* engine = AudioMix::instance()) stopHandlingNotificationsFor(*engine);
+}
+
+void DeviceConnection::observe() {
+  if (device_) handleNotificationsFor(*device_);
+}
+
+void DeviceConnection::stopObserving() {
+  if (device_) stopHandlingNotificationsFor(*device_);
+}
+
+IObserver& DeviceConnection::dispatchNotificationEvent(const INotificationEvent& event) {
+  try {
+    const INotificationId id = event.notificationId();
+    if (id == AudioMix::timeId) return *this;  // the audio thread: nothing to do
+    AudioMix* engine = AudioMix::instance();
+    if (id == AudioMix::devicesClosingId) {
+      stopObserving();
+      device_ = nullptr;
+    } else if (id == AudioMix::devicesOpenedId) {
+      stopObserving();
+      device_ = engine ? playbackInstance(engine->playDevice()) : nullptr;
+      observe();
+    } else if (id == DeviceInstance::passedDeviceId) {
+      if (engine && engine->isPlaying() && !engine->isPaused()) workspace_->transport(TransportCode::Pause);
+    } else if (id == DeviceInstance::acquiredDeviceId) {
+      if (engine && engine->isPlaying() && engine->isPaused()) workspace_->transport(TransportCode::Pause);
+    }
+  } catch (const IException&) {
+  }
+  return *this;
+}
+
+// Scroll connection.
+
+ScrollConnection::ScrollConnection(AudioPort* port, AudioWorkspace* workspace) : port_(port), workspace_(workspace) {
+  enableNotification();
+}
+
+IObserver& ScrollConnection::dispatchNotificationEvent(const INotificationEvent& event) {
+  try {
+    if (event.notificationId() == AudioPort::scrolled) workspace_->currentMode()->notify(AudioPort::scrolled);
+  } catch (const IException&) {
+  }
+  return *this;
+}
+
+// Control connection.
+
+ControlConnection::ControlConnection(ControlCanvas* canvas, AudioWorkspace* workspace)
+    : canvas_(canvas), workspace_(workspace) {
+  enableNotification();
+}
+
+IObserver& ControlConnection::dispatchNotificationEvent(const INotificationEvent& event) {
+  using namespace ids::window;
+  try {
+    if (event.notificationId() == ControlCanvas::styleChangeId) {
+      WaveformMode::showDuration();
+      return *this;
+    }
+    const unsigned long id = clickedWindowId(event);
+    switch (id) {
+      case kStopButton: workspace_->transport(TransportCode::Stop); break;
+      case kPlayButton: workspace_->transport(TransportCode::Play); break;
+      case kPauseButton: workspace_->transport(TransportCode::Pause); break;
+      case kLoopButton:
+        workspace_->transport(TransportCode::LoopToggle);
+        workspace_->transport(TransportCode::Play);
+        break;
+      case kFastBackButton: workspace_->transport(TransportCode::Rewind); break;
+      case kFastForwardButton: workspace_->transport(TransportCode::FastForward); break;
+      case kRecordButton: workspace_->transport(TransportCode::Record); break;
+      default:
+        if (id >= ids::command::kZoomCenter && id <= ids::command::kZoomRight) workspace_->currentMode()->command(id);
+        break;  // play in ring, to start, to end and any other: nothing
+    }
+  } catch (const IException&) {
+  }
+  return *this;
+}
+
+// Workspace.
+
+AudioWorkspace::AudioWorkspace(IFrameWindow* parent, IWindow* owner)
+    : audioPort_(ids::window::kAudioPort, parent, parent),
+      wavePanel_(ids::window::kWavePanel, &audioPort_, &audioPort_),
+      multitrackPort_(ids::window::kMultitrackPort, parent, parent),
+      controlCanvas_(ids::window::kControlCanvas, parent, parent),
+      infoBar_(ids::window::kInfoBar, parent, parent),
+      parentWindow_(parent),
+      ownerWindow_(owner) {
+  parentWindow_->setClient(&audioPort_);
+  // Shown only as the client: until then it would lie over the waveform view.
+  multitrackPort_.hide();
+  audioPort_.setViewWindow(wavePanel_);
+  mode_ = 0;
+  controlCanvas_.enableNotification();
+  controlConnection_ = std::make_unique<ControlConnection>(&controlCanvas_, this);
+  controlConnection_->handleNotificationsFor(controlCanvas_);
+  scrollConnection_ = std::make_unique<ScrollConnection>(&audioPort_, this);
+  scrollConnection_->handleNotificationsFor(audioPort_);
+  currentMode_ = &waveformMode_;
+  sharedMultitrackPort = &multitrackPort_;
+  sharedAudioView = &wavePanel_.audioView();
+  sharedAudioPort = &audioPort_;
+  sharedInfoBar = &infoBar_;
+  sharedControlCanvas = &controlCanvas_;
+  lowDiskWarned_ = 0;
+  if (AudioMix* engine = AudioMix::instance()) engine->setNotifyWindow(this);
+  handleEventsFor(this);
+}
+
+AudioWorkspace::~AudioWorkspace() {
+  stopHandlingEventsFor(this);
+  stopHandlingNotificationsFor(wavePanel_.audioView());
+  controlCanvas_.disableNotification();
+  controlConnection_->stopHandlingNotificationsFor(controlCanvas_);
+  controlConnection_.reset();
+  scrollConnection_->stopHandlingNotificationsFor(audioPort_);
+  scrollConnection_.reset();
+  // The connection holds the instance it observes; the engine's reset keeps
+  // that current, so no freed instance is touched here.
+  if (deviceConnection_) {
+    deviceConnection_->stopObserving();
+    deviceConnection_.reset();
+  }
+  // The record thread writes into a file of the table: the take ends (and
+  // stays on disk) before the table closes its files.
+  if (AudioMix* engine = AudioMix::instance(); engine && engine->isRecording()) engine->stopRecording();
+  // The views stop their renders before the table closes the files they read.
+  wavePanel_.audioView().reset();
+  multitrackPort_.resetAll();
+  delete StreamTable::instance();
+}
+
+void AudioWorkspace::restoreSettings(IProfile* profile) {
+  infoBar_.restore(profile);
+  infoBar_.setFont(IFont("WarpSans", 9));
+  infoBar_.setBackgroundColor(IColor::paleGray());
+  parentWindow_->addExtension(&infoBar_, IFrameWindow::belowClient, infoBar_.minimumSize().height(),
+                              IFrameWindow::thinLine);
+  parentWindow_->addExtension(&controlCanvas_, IFrameWindow::belowClient, controlCanvas_.minimumSize().height());
+  handleNotificationsFor(wavePanel_.audioView());
+}
+
+void AudioWorkspace::showMessage(unsigned long textId, bool warning) {
+  IMessageBox box(parentWindow_);
+  if (warning)
+    box.show(resources::loadString(textId), IMessageBox::Icon::warning, IMessageBox::Buttons::enterCancel);
+  else
+    box.show(resources::loadString(textId), IMessageBox::Icon::error, IMessageBox::Buttons::ok);
+}
+
+void AudioWorkspace::resetWaveformView() {
+  audioPort_.resetScroll();
+  wavePanel_.audioView().reset();
+  infoBar_.clearFields();
+  controlCanvas_.clearView();
+}
+
+void AudioWorkspace::showSlot(int slot) {
+  StreamTable* table = StreamTable::instance();
+  if (AudioFile* file = table->fileAt(slot)) wavePanel_.audioView().setAudio(file, slot);
+}
+
+void AudioWorkspace::watchPlayDevice() {
+  if (deviceConnection_) return;
+  AudioMix* engine = AudioMix::instance();
+  DeviceInstance* device = engine ? playbackInstance(engine->playDevice()) : nullptr;
+  if (!device) return;  // the next Play tries again
+  deviceConnection_ = std::make_unique<DeviceConnection>(device, this);
+  deviceConnection_->observe();
+}
+
+void AudioWorkspace::record(TransportCode& code, bool& ended) {
+  ended = true;
+  AudioMix* engine = AudioMix::instance();
+  // A second take would strand the first: Record while recording does nothing.
+  if (!engine || engine->isRecording()) return;
+  if (mode_ == 1) code = TransportCode::Play;
+  RecordingFormat format;
+  {
+    std::unique_ptr<RecordingWindow> dialog = std::make_unique<RecordingWindow>(
+        ids::window::kRecordingWindow, IWindow::desktopWindow(), ownerWindow_, &format);
+    if (dialog->showModally() == 0) return;
+  }
+  StreamTable* table = StreamTable::instance();
+  AudioFile* target = table->takeFreeFile();
+  if (!target) {
+    showMessage(ids::text::kNoStreams);
+    return;
+  }
+  target->setModule(sharedFilterManager ? sharedFilterManager->currentModule : lastModule_);
+  if (engine->startRecording(format, target) != 0) {
+    // Nothing records: the slot goes back and the transport stays as a
+    // cancelled dialog leaves it.
+    table->releaseFile(table->indexOf(target));
+    showMessage(ids::text::kRecordingNotStarted);
+    return;
+  }
+  ended = false;
+}
+
+int AudioWorkspace::transport(TransportCode code) {
+  StreamTable* table = StreamTable::instance();
+  AudioMix* engine = AudioMix::instance();
+  switch (code) {
+    case TransportCode::Stop:
+      controlCanvas_.showStopped();
+      lowDiskWarned_ = 0;
+      if (engine && engine->isRecording()) {
+        engine->stopRecording();
+        AudioFile* take = engine->recordTarget();
+        if (mode_ == 0) {
+          // The view stops and waits for its render before its file closes.
+          const int shown = wavePanel_.audioView().slot();
+          resetWaveformView();
+          if (shown >= 0) table->releaseFile(shown);
+          showSlot(table->indexOf(take));
+        } else if (take) {
+          // The take stays on disk; its slot is free for the next file.
+          table->releaseFile(table->indexOf(take));
+        }
+      }
+      break;
+    case TransportCode::Pause:
+      if (engine) engine->togglePause();
+      return 0;
+    case TransportCode::Rewind:
+      controlCanvas_.reset();
+      break;
+    case TransportCode::Record: {
+      bool ended = true;
+      record(code, ended);
+      if (ended) return 0;
+      break;
+    }
+    default:
+      break;
+  }
+
+  controlCanvas_.showTransportState(code);
+  if (code == TransportCode::Play) {
+    if (engine) engine->stopPlayback(0, 0);
+    watchPlayDevice();
+  }
+  currentMode()->transport(code);
+  if (code == TransportCode::Play && engine) {
+    if (engine->startPlayback() != 0) {
+      // The engine refused (its device could not be set up): no end of
+      // playback will come, so the controls go back to stopped now.
+      showMessage(ids::text::kPlaybackNotStarted);
+      controlCanvas_.showStopped();
+      currentMode()->transport(TransportCode::Stop);
+    }
+  } else if (code == TransportCode::Stop && engine) {
+    engine->stopPlayback(0, 1);
+  }
+  return 0;
+}
+
+int AudioWorkspace::openFile(const std::string& name, os::ModuleHandle module) {
+  lastModule_ = module;
+  StreamTable* table = StreamTable::instance();
+  if (mode_ == 0) {
+    transport(TransportCode::Stop);
+    const int shown = wavePanel_.audioView().slot();
+    // The view stops and waits for its render before its file closes.
+    resetWaveformView();
+    if (shown >= 0) table->releaseFile(shown);
+    const int slot = table->openFile(name, module, 1);
+    if (slot < 0) {
+      showMessage(ids::text::kNoStreams);
+      return 0;
+    }
+    if (!opened(*table->fileAt(slot))) {
+      table->releaseFile(slot);
+      showMessage(ids::text::kFileNotUnderstood);
+      return 0;
+    }
+    showSlot(slot);
+  } else {
+    if (!multitrackPort_.anyEmpty()) {
+      showMessage(ids::text::kNoTrack);
+      return 0;
+    }
+    const int slot = table->openFile(name, module, 0);
+    if (slot < 0) {
+      showMessage(ids::text::kNoStreams);
+      return 0;
+    }
+    if (!opened(*table->fileAt(slot))) {
+      table->releaseFile(slot);
+      showMessage(ids::text::kFileNotUnderstood);
+      return 0;
+    }
+    multitrackPort_.loadFirstEmpty(table->fileAt(slot), slot);
+  }
+  IMenuBar* menu = parentWindow_->menuBar();
+  if (menu && menu->isItemChecked(ids::command::kOptionsLoopMode)) transport(TransportCode::LoopToggle);
+  return 0;
+}
+
+void AudioWorkspace::closeFile() {
+  AudioMix* engine = AudioMix::instance();
+  if (engine && engine->isPlaying()) engine->stopPlayback(0, 1);
+  if (mode_ == 0) {
+    AudioView& view = wavePanel_.audioView();
+    const int shown = view.slot();
+    view.reset();
+    StreamTable::instance()->releaseFile(shown);
+    view.invalidate();
+    audioPort_.resetScroll();
+  } else {
+    multitrackPort_.resetAll();
+  }
+  controlCanvas_.clearView();
+  infoBar_.clearFields();
+  lowDiskWarned_ = 0;
+  infoBar_.resetMeter();
+}
+
+void AudioWorkspace::setMode(std::uint8_t mode) {
+  mode_ = mode;
+  if (mode == 0) {
+    parentWindow_->setClient(&audioPort_);
+    currentMode_ = &waveformMode_;
+    waveformMode_.setActive(1);
+    multitrackMode_.setActive(0);
+  } else if (mode == 1) {
+    parentWindow_->setClient(&multitrackPort_);
+    currentMode_ = &multitrackMode_;
+    multitrackMode_.setActive(1);
+    waveformMode_.setActive(0);
+  } else if (mode == 2) {
+    setMode(0);
+  }
+}
+
+void AudioWorkspace::toggleMode() { setMode(mode_ == 0 ? 1 : mode_ == 1 ? 2 : 0); }
+
+int AudioWorkspace::command(unsigned long id) { return currentMode()->command(id); }
+
+int AudioWorkspace::notify(INotificationId id) { return currentMode()->notify(id); }
+
+IObserver& AudioWorkspace::dispatchNotificationEvent(const INotificationEvent& event) {
+  notify(event.notificationId());
+  return *this;
+}
+
+bool AudioWorkspace::command(ICommandEvent& event) { return handleEngineCommand(event); }
+
+bool AudioWorkspace::handleEngineCommand(ICommandEvent& event) {
+  const unsigned long id = event.commandId() & 0xffff;
+  if (id == ids::command::kPlaybackEnded) {
+    transport(TransportCode::Stop);
+  } else if (id == ids::command::kDriveSpaceLow && lowDiskWarned_ == 0) {
+    // Set before the box: the posts that arrive while it shows find it set.
+    lowDiskWarned_ = 1;
+    showMessage(ids::text::kDriveSpaceLow, true);
+  }
+  return true;
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "engine/TransportCode.h"
+#include "platform/base/IHandler.h"
+#include "platform/base/IObjectWindow.h"
+#include "platform/base/IObserver.h"
+#include "platform/os/Module.h"
+#include "ui/AudioPort.h"
+#include "ui/ControlCanvas.h"
+#include "ui/InfoBar.h"
+#include "ui/MultitrackPort.h"
+#include "ui/ViewMode.h"
+#include "ui/WavePanel.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class AudioWorkspace;
+class DeviceInstance;
+class IFrameWindow;
+class IProfile;
+
+// Pauses playback while another program holds the playback device and
+// resumes it when the device comes back. It also follows the engine's reset,
+// which deletes the device instances and makes new ones: it lets go of the
+// old instance before it goes and observes the new one after.
+class DeviceConnection : public IObserver, public IStandardNotifier {
+ public:
+  DeviceConnection(DeviceInstance* device, AudioWorkspace* workspace);
+  ~DeviceConnection() override;
+
+  // Starts (or stops) observing the held device.
+  void observe();
+  void stopObserving();
+  DeviceInstance* device() const { return device_; }
+
+  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+
+ private:
+  DeviceInstance* device_;
+  AudioWorkspace* workspace_;
+};
+
+// Hands the waveform port's scrolls to the current view mode.
+class ScrollConnection : public IObserver, public IStandardNotifier {
+ public:
+  ScrollConnection(AudioPort* port, AudioWorkspace* workspace);
+  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+
+ private:
+  AudioPort* port_;
+  AudioWorkspace* workspace_;
+};
+
+// Turns the control canvas's button clicks into transport codes and zoom
+// commands, and its style changes into the shown file's duration.
+class ControlConnection : public IObserver, public IStandardNotifier {
+ public:
+  ControlConnection(ControlCanvas* canvas, AudioWorkspace* workspace);
+  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+
+ private:
+  ControlCanvas* canvas_;
+  AudioWorkspace* workspace_;
+};
+
+// The controller between the main frame and the engine: it owns the two
+// views, the control canvas and the info bar, hands each transport code,
+// view command and view event to the view mode shown, drives the engine and
+// the open-file table, and takes the engine's posted commands (playback
+// ended, drive space low) on an object window of its own.
+//
+// Threads: window thread; only notify may be called on the audio thread,
+// with AudioMix::timeId, which both modes ignore.
+class AudioWorkspace : public ViewMode, public IObserver, public IObjectWindow, public ICommandHandler {
+ public:
+  // parent: the frame whose client the shown view becomes; owner: the owner
+  // of the recording dialog. Message boxes are owned by the parent.
+  AudioWorkspace(IFrameWindow* parent, IWindow* owner);
+  ~AudioWorkspace() override;
+
+  // The info bar's layout from the profile, then the info bar and the
+  // control canvas under the client; observes the main view. Once.
+  void restoreSettings(IProfile* profile);
+
+  int command(unsigned long id) override;
+  int notify(INotificationId id) override;
+  int transport(TransportCode code) override;
+
+  // 0. The file shown (waveform view) or loaded into the first empty row.
+  int openFile(const std::string& name, os::ModuleHandle module);
+  void closeFile();
+  // 0 waveform, 1 multitrack, 2 (the sequence view) waveform.
+  void setMode(std::uint8_t mode);
+  void toggleMode();
+  std::uint8_t getMode() const { return mode_; }
+
+  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+
+  ViewMode* currentMode() const { return currentMode_.load(std::memory_order_acquire); }
+  WaveformMode& waveformMode() { return waveformMode_; }
+  MultitrackMode& multitrackMode() { return multitrackMode_; }
+  AudioPort& audioPort() { return audioPort_; }
+  WavePanel& wavePanel() { return wavePanel_; }
+  MultitrackPort& multitrackPort() { return multitrackPort_; }
+  ControlCanvas& controlCanvas() { return controlCanvas_; }
+  InfoBar& infoBar() { return infoBar_; }
+  DeviceConnection* deviceConnection() const { return deviceConnection_.get(); }
+  std::int32_t lowDiskWarned() const { return lowDiskWarned_; }
+
+ protected:
+  // The engine's posts: playback ended, drive space low; every one handled.
+  bool command(ICommandEvent& event) override;
+  bool handleEngineCommand(ICommandEvent& event);
+
+ private:
+  void showMessage(unsigned long textId, bool warning = false);
+  // The main view emptied: scroll, view, info bar and canvas back to nothing.
+  void resetWaveformView();
+  // Shows the file of the slot in the main view (nothing for -1).
+  void showSlot(int slot);
+  void record(TransportCode& code, bool& ended);
+  void watchPlayDevice();
+
+  std::uint8_t mode_ = 0;
+  AudioPort audioPort_;
+  WavePanel wavePanel_;
+  MultitrackPort multitrackPort_;
+  ControlCanvas controlCanvas_;
+  InfoBar infoBar_;
+  IFrameWindow* parentWindow_;
+  IWindow* ownerWindow_;
+  std::unique_ptr<ControlConnection> controlConnection_;
+  std::unique_ptr<ScrollConnection> scrollConnection_;
+  std::unique_ptr<DeviceConnection> deviceConnection_;
+  // Read on the audio thread too (the engine's time, forwarded to notify).
+  std::atomic<ViewMode*> currentMode_{nullptr};
+  WaveformMode waveformMode_;
+  MultitrackMode multitrackMode_;
+  os::ModuleHandle lastModule_ = nullptr;
+  std::int32_t lowDiskWarned_ = 0;
+};
+
+// The playback instance of a device: the instance itself, or the partner of
+// a recording instance; none without a device.
+DeviceInstance* playbackInstance(DeviceInstance* device);
