@@ -6,6 +6,7 @@
 #include "platform/ui/WindowLayer.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMetaObject>
 #include <QSocketNotifier>
 
@@ -23,17 +24,21 @@
 
 namespace {
 
-// Wakes the window thread without calling Qt from the posting thread: the
-// poster writes an eventfd after it has put its request into the layer's own
-// locked queues, and a socket notifier made on the window thread drains them.
-// Qt's post list is never touched from another thread, so the thread
+// Wakes the window thread without calling Qt from another thread: a poster
+// elsewhere writes an eventfd after it has put its request into the layer's
+// own locked queues, and a socket notifier made on the window thread drains
+// them. Qt's post list is never touched from another thread, so the thread
 // sanitizer sees every hand-over (the queues' locks) and no race inside Qt.
 // The notifier fires in every Qt loop of the window thread, nested modal
-// loops included; one wake may stand for many posts.
+// loops included; one wake may stand for many posts. A wake on the window
+// thread itself is a posted Qt event, so that its messages keep their place
+// among the Qt events that thread posts (a step, a box's own close).
 class QueuePump : public QObject, public msgqueue::Waker {
  public:
   QueuePump()
-      : windowThread_(std::this_thread::get_id()), fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+      : windowThread_(std::this_thread::get_id()),
+        wakeType_(static_cast<QEvent::Type>(QEvent::registerEventType())),
+        fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
     if (fd_ < 0)
       throw IException("The window thread's wake cannot be made: " + std::string(std::strerror(errno)));
     notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
@@ -43,6 +48,10 @@ class QueuePump : public QObject, public msgqueue::Waker {
   // Any thread, also under a queue's lock: one write that never blocks (the
   // counter stays far below the eventfd's limit).
   void wake() override {
+    if (isWindowThread()) {
+      QCoreApplication::postEvent(this, new QEvent(wakeType_));
+      return;
+    }
     const std::uint64_t one = 1;
     while (::write(fd_, &one, sizeof one) < 0 && errno == EINTR) {
     }
@@ -50,9 +59,16 @@ class QueuePump : public QObject, public msgqueue::Waker {
 
   bool isWindowThread() const { return std::this_thread::get_id() == windowThread_; }
 
+  bool event(QEvent* event) override {
+    if (event->type() != wakeType_) return QObject::event(event);
+    drain();
+    return true;
+  }
+
  private:
   // One message per wake: while more wait, taking this one wakes again, so
   // that a loop nested in its handler (a modal box) goes on with the rest.
+  // Either kind of wake does all that a wake of the other asks for.
   void drain() {
     std::uint64_t count = 0;
     while (::read(fd_, &count, sizeof count) < 0 && errno == EINTR) {
@@ -72,6 +88,7 @@ class QueuePump : public QObject, public msgqueue::Waker {
   }
 
   const std::thread::id windowThread_;
+  const QEvent::Type wakeType_;
   const int fd_;
   QSocketNotifier* notifier_ = nullptr;
 };
