@@ -51,7 +51,7 @@ TEST(ApplicationTest, WorkersWakeTheWindowThreadWhileItMakesQtEventsOfItsOwn) {
   IStaticText label(1, nullptr, nullptr, IRectangle(IPoint(0, 0), ISize(120, 30)));
   label.show();
 
-  constexpr std::uintptr_t kPosts = 300;
+  constexpr std::uintptr_t kPosts = 20000;
   struct Workspace : IObjectWindow, ICommandHandler {
     explicit Workspace(IStaticText& text) : label(text) { handleEventsFor(this); }
     IStaticText& label;
