@@ -8,31 +8,76 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMetaObject>
+#include <QSocketNotifier>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <mutex>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
-// Drains the window thread's message queue from inside Qt's event loop, one
-// message per wake, so that nested loops (modal boxes) deliver too.
+// Wakes the window thread without calling Qt from another thread: a poster
+// elsewhere writes an eventfd after it has put its request into the layer's
+// own locked queues, and a socket notifier made on the window thread drains
+// them. Qt's post list is never touched from another thread, so the thread
+// sanitizer sees every hand-over (the queues' locks) and no race inside Qt.
+// The notifier fires in every Qt loop of the window thread, nested modal
+// loops included; one wake may stand for many posts. A wake on the window
+// thread itself is a posted Qt event, so that its messages keep their place
+// among the Qt events that thread posts (a step, a box's own close).
 class QueuePump : public QObject, public msgqueue::Waker {
  public:
-  QueuePump() : wakeType_(static_cast<QEvent::Type>(QEvent::registerEventType())) {}
-
-  // Posted from any thread. The handshake on wakeLock_ lets the thread
-  // sanitizer see what Qt's own (uninstrumented) queue lock already ensures:
-  // the event a worker made is complete before the window thread reads it.
-  void wake() override {
-    std::lock_guard<std::mutex> guard(wakeLock_);
-    QCoreApplication::postEvent(this, new QEvent(wakeType_));
+  QueuePump()
+      : windowThread_(std::this_thread::get_id()),
+        wakeType_(static_cast<QEvent::Type>(QEvent::registerEventType())),
+        fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+    if (fd_ < 0)
+      throw IException("The window thread's wake cannot be made: " + std::string(std::strerror(errno)));
+    notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] { drain(); });
   }
 
+  // Any thread, also under a queue's lock: one write that never blocks (the
+  // counter stays far below the eventfd's limit).
+  void wake() override {
+    if (isWindowThread()) {
+      QCoreApplication::postEvent(this, new QEvent(wakeType_));
+      return;
+    }
+    const std::uint64_t one = 1;
+    while (::write(fd_, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+  }
+
+  bool isWindowThread() const { return std::this_thread::get_id() == windowThread_; }
+
   bool event(QEvent* event) override {
-    { std::lock_guard<std::mutex> guard(wakeLock_); }
     if (event->type() != wakeType_) return QObject::event(event);
+    drain();
+    return true;
+  }
+
+ private:
+  // One message per wake: while more wait, taking this one wakes again, so
+  // that a loop nested in its handler (a modal box) goes on with the rest.
+  // Either kind of wake does all that a wake of the other asks for.
+  void drain() {
+    std::uint64_t count = 0;
+    while (::read(fd_, &count, sizeof count) < 0 && errno == EINTR) {
+    }
+    // Whether a message waits is decided before the layer's requests run:
+    // then every request made before that message is applied before it.
+    const bool message = msgqueue::waitForMessage(0);
+    ui::runQueuedRequests();
+    if (!message) return;
     // An exception must not cross Qt's event loop; the class library's own
     // are reported and the loop goes on.
     try {
@@ -40,13 +85,16 @@ class QueuePump : public QObject, public msgqueue::Waker {
     } catch (const IException& exception) {
       std::fprintf(stderr, "Unhandled exception in a window handler: %s\n", exception.text());
     }
-    return true;
   }
 
- private:
-  QEvent::Type wakeType_;
-  std::mutex wakeLock_;
+  const std::thread::id windowThread_;
+  const QEvent::Type wakeType_;
+  const int fd_;
+  QSocketNotifier* notifier_ = nullptr;
 };
+
+// Published once made; read by any thread that wakes the window thread.
+std::atomic<QueuePump*> windowPump{nullptr};
 
 // Made once and kept to the end of the process: Qt's application must not be
 // destroyed among the static objects, after Qt's own have gone.
@@ -67,6 +115,21 @@ State& state() {
 
 }  // namespace
 
+namespace ui {
+
+bool onWindowThread() {
+  const QueuePump* pump = windowPump.load(std::memory_order_acquire);
+  return pump && pump->isWindowThread();
+}
+
+bool hasWindowThread() { return windowPump.load(std::memory_order_acquire) != nullptr; }
+
+void wakeWindowThread() {
+  if (QueuePump* pump = windowPump.load(std::memory_order_acquire)) pump->wake();
+}
+
+}  // namespace ui
+
 IApplication& IApplication::current() {
   static IApplication* application = new IApplication;
   return *application;
@@ -80,6 +143,9 @@ IApplication& IApplication::setArgs(int argc, char** argv) {
   // Only the program name reaches Qt, so that no argument is taken as a Qt option.
   s.qtArgv[0] = s.arguments[0].data();
   s.application = new QApplication(s.qtArgc, s.qtArgv);
+  // First, so that the layer knows its window thread from here on.
+  s.pump = new QueuePump;
+  windowPump.store(s.pump, std::memory_order_release);
   // A box closed while no frame is shown must not end the program.
   QApplication::setQuitOnLastWindowClosed(false);
   // One look on every platform (X11, Wayland, offscreen), in the system's font.
@@ -87,7 +153,6 @@ IApplication& IApplication::setArgs(int argc, char** argv) {
   QApplication::setFont(ui::qtFont(IFont("WarpSans", 9)));
   // The desktop window belongs to the window thread, whoever asks for it first later.
   IWindow::desktopWindow();
-  s.pump = new QueuePump;
   msgqueue::setWaker(s.pump);
   // From now on boxes and dialogs show on the window system.
   IMessageBox::setImplementation(&ui::showMessageBox);

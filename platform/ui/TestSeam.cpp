@@ -1,28 +1,21 @@
 #include "platform/ui/TestSeam.h"
 
 #include "platform/base/MessageQueue.h"
+#include "platform/ui/WindowLayer.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QThread>
 
 #include <algorithm>
 #include <chrono>
 
 namespace uitest {
-namespace {
-
-bool onQtThread() {
-  QCoreApplication* application = QCoreApplication::instance();
-  return application && application->thread() == QThread::currentThread();
-}
-
-}  // namespace
 
 void pumpUntilIdle() {
   for (;;) {
     const std::uint64_t before = msgqueue::dispatchedCount();
-    if (onQtThread()) {
+    // Asked without Qt: a worker that pumps its own queue must not call Qt.
+    if (ui::onWindowThread()) {
       QCoreApplication::sendPostedEvents();
       QCoreApplication::processEvents(QEventLoop::AllEvents);
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

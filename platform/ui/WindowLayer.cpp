@@ -15,7 +15,6 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QThread>
 
 #include <algorithm>
 #include <array>
@@ -353,11 +352,6 @@ void setForeground(QWidget* widget, const QColor& color) {
   widget->setPalette(palette);
 }
 
-bool onWindowThread() {
-  QCoreApplication* application = QCoreApplication::instance();
-  return application && application->thread() == QThread::currentThread();
-}
-
 std::vector<IWindow*> allWindows() {
   std::vector<IWindow*> windows;
   for (const auto& [widget, window] : windowsOfWidgets()) windows.push_back(window);
@@ -574,36 +568,27 @@ IWindow& IWindow::moveSizeTo(const IRectangle& rectangle) {
   return *this;
 }
 
-// Any thread: off the window thread the repaint is queued to it, as the
-// desktop's pointer is. The queue is the layer's own, under a standard
-// lock, and names windows by handle, so a window destroyed meanwhile is
-// skipped; the wake is posted under the lock, which the window thread takes
-// before it reads anything the worker wrote.
+// Any thread: off the window thread a repaint or the desktop's pointer is
+// queued to it. The queue is the layer's own, under a standard lock, and
+// names windows by handle, so a window destroyed meanwhile is skipped; the
+// window thread is woken after the request is in (wakeWindowThread), and
+// takes the lock before it reads anything the worker wrote.
 namespace {
 struct Repaint {
   HWND window;
   std::optional<IRectangle> area;
 };
-std::mutex repaintLock;
-std::vector<Repaint>& pendingRepaints() {  // guarded by repaintLock
+std::mutex requestLock;
+std::vector<Repaint>& pendingRepaints() {  // guarded by requestLock
   static auto* pending = new std::vector<Repaint>;
   return *pending;
 }
+// The last pointer asked for off the window thread; guarded by requestLock.
+std::optional<ISystemPointerHandle::Identifier> pendingPointer;
 
 void repaint(QWidget* widget, const std::optional<IRectangle>& area) {
   if (area) widget->update(ui::toQt(*area, widget->height()));
   else widget->update();
-}
-
-void repaintQueued() {
-  std::vector<Repaint> due;
-  {
-    std::lock_guard<std::mutex> guard(repaintLock);
-    due.swap(pendingRepaints());
-  }
-  for (const Repaint& request : due)
-    if (IWindow* window = IWindow::windowWithHandle(request.window); window && ui::widgetOf(*window))
-      repaint(ui::widgetOf(*window), request.area);
 }
 
 void invalidateFromAnyThread(const IWindow& window, const std::optional<IRectangle>& area) {
@@ -612,14 +597,50 @@ void invalidateFromAnyThread(const IWindow& window, const std::optional<IRectang
     repaint(ui::widgetOf(window), area);
     return;
   }
-  QCoreApplication* application = QCoreApplication::instance();
-  if (!application) return;
-  std::lock_guard<std::mutex> guard(repaintLock);
-  const bool wake = pendingRepaints().empty();
-  pendingRepaints().push_back({window.handle(), area});
-  if (wake) QMetaObject::invokeMethod(application, [] { repaintQueued(); }, Qt::QueuedConnection);
+  if (!ui::hasWindowThread()) return;
+  bool wake = false;
+  {
+    std::lock_guard<std::mutex> guard(requestLock);
+    wake = pendingRepaints().empty();
+    pendingRepaints().push_back({window.handle(), area});
+  }
+  if (wake) ui::wakeWindowThread();
+}
+
+void setDesktopPointer(ISystemPointerHandle::Identifier identifier) {
+  if (ui::onWindowThread()) {
+    {
+      // One asked for earlier on another thread must not override this one.
+      std::lock_guard<std::mutex> guard(requestLock);
+      pendingPointer.reset();
+    }
+    applyDesktopPointer(identifier);
+    return;
+  }
+  if (!ui::hasWindowThread()) return;
+  bool wake = false;
+  {
+    std::lock_guard<std::mutex> guard(requestLock);
+    wake = !pendingPointer;
+    pendingPointer = identifier;
+  }
+  if (wake) ui::wakeWindowThread();
 }
 }  // namespace
+
+void ui::runQueuedRequests() {
+  std::vector<Repaint> due;
+  std::optional<ISystemPointerHandle::Identifier> pointer;
+  {
+    std::lock_guard<std::mutex> guard(requestLock);
+    due.swap(pendingRepaints());
+    pointer.swap(pendingPointer);
+  }
+  if (pointer) applyDesktopPointer(*pointer);
+  for (const Repaint& request : due)
+    if (IWindow* window = IWindow::windowWithHandle(request.window); window && ui::widgetOf(*window))
+      repaint(ui::widgetOf(*window), request.area);
+}
 
 IWindow& IWindow::invalidate() {
   invalidateFromAnyThread(*this, std::nullopt);
@@ -655,10 +676,7 @@ IWindow& IWindow::setMousePointer(const ISystemPointerHandle& pointer) {
   QWidget* const widget = ui::widgetOf(*this);
   const auto identifier = pointer.identifier();
   if (this == theDesktop()) {
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application) return *this;
-    if (ui::onWindowThread()) applyDesktopPointer(identifier);
-    else QMetaObject::invokeMethod(application, [identifier] { applyDesktopPointer(identifier); }, Qt::QueuedConnection);
+    setDesktopPointer(identifier);
     return *this;
   }
   if (widget) widget->setCursor(identifier == ISystemPointerHandle::wait ? Qt::WaitCursor : Qt::ArrowCursor);

@@ -56,6 +56,15 @@ void setForeground(QWidget* widget, const QColor& color);
 
 // True on the thread that runs the window system's loop.
 bool onWindowThread();
+// Whether the application object (and so the window thread) exists yet.
+bool hasWindowThread();
+// Any thread, never calling Qt: wakes the window thread's loop, which then
+// runs the layer's requests queued from other threads (runQueuedRequests)
+// and delivers a posted message. A request goes into its queue first.
+void wakeWindowThread();
+// Window thread, at each wake: the desktop's pointer and the repaints that
+// other threads asked for.
+void runQueuedRequests();
 
 // Every window with a widget on the window thread, in no particular order.
 std::vector<IWindow*> allWindows();

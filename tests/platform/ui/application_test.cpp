@@ -2,9 +2,11 @@
 #include "platform/base/IHandler.h"
 #include "platform/base/IObjectWindow.h"
 #include "platform/base/WindowHandle.h"
+#include "platform/ui/IControls.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -36,6 +38,44 @@ TEST(ApplicationTest, RunDeliversPostsFromOtherThreadsInOrderUntilExit) {
   audio.join();
   ASSERT_EQ(workspace.times.size(), 400u);
   for (std::size_t i = 0; i < workspace.times.size(); ++i) EXPECT_EQ(workspace.times[i], i);
+}
+
+// While the window thread makes Qt events of its own (a label's new text at
+// each message), a worker posts messages, marks a window for repainting and
+// sets the desktop's pointer. Everything arrives in order, and under the
+// thread sanitizer without a race: the worker's wake never goes through Qt.
+TEST(ApplicationTest, WorkersWakeTheWindowThreadWhileItMakesQtEventsOfItsOwn) {
+  static char name[] = "platform_ui_application_test";
+  static char* argv[] = {name, nullptr};
+  IApplication::current().setArgs(1, argv);
+  IStaticText label(1, nullptr, nullptr, IRectangle(IPoint(0, 0), ISize(120, 30)));
+  label.show();
+
+  constexpr std::uintptr_t kPosts = 20000;
+  struct Workspace : IObjectWindow, ICommandHandler {
+    explicit Workspace(IStaticText& text) : label(text) { handleEventsFor(this); }
+    IStaticText& label;
+    std::vector<std::uintptr_t> times;
+    bool command(ICommandEvent& event) override {
+      times.push_back(event.parameter2().asUnsignedLong());
+      label.setText(std::to_string(times.back()));
+      if (times.size() == kPosts) IApplication::current().exit();
+      return true;
+    }
+  } workspace(label);
+  std::thread audio([&] {
+    for (std::uintptr_t i = 0; i < kPosts; ++i) {
+      WinPostCommand(workspace.handle(), 15804, i);
+      label.invalidate();
+      IWindow::desktopWindow()->setMousePointer(i % 2 ? ISystemPointerHandle::arrow : ISystemPointerHandle::wait);
+    }
+  });
+  IApplication::current().run();
+  audio.join();
+  IWindow::desktopWindow()->setMousePointer(ISystemPointerHandle::arrow);
+  ASSERT_EQ(workspace.times.size(), kPosts);
+  for (std::size_t i = 0; i < workspace.times.size(); ++i) EXPECT_EQ(workspace.times[i], i);
+  EXPECT_EQ(label.text(), std::to_string(kPosts - 1));
 }
 
 }  // namespace
