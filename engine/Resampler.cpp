@@ -16,6 +16,7 @@
 struct ResamplerSlots {
   std::vector<std::int16_t> coefficients;
   std::vector<std::int16_t> reach;
+  int reachMax = 0;
 };
 
 namespace {
@@ -40,7 +41,18 @@ struct Block {
   int left;
   int shift;
   int scale;
+  int reachMax;   // the largest reach of any slot
+  int wingLimit;  // see scaledOutputs
 };
+
+// The largest magnitude of (wings >> 2) that still matters for the scale:
+// beyond it every output is at a rail. Clamping to it first keeps the scaled
+// sum within 32 bits (|scale| < 2^30, setup's bound), so that a vector unit
+// scales and clamps with the same result as filterOutput.
+int wingLimitFor(int scale) {
+  const long long s = scale < 0 ? -static_cast<long long>(scale) : scale;
+  return s == 0 ? 0 : static_cast<int>((1LL << 28) / s + 1);
+}
 
 // Sums the wing taps: each product rounded half up at bit 13, keeping 14
 // bits. A length known at compile time lets the compiler vectorise the loop.
@@ -103,6 +115,18 @@ struct ScalarDot {
   [[gnu::always_inline]] static std::int32_t one(const std::int16_t* c, const std::int16_t* x, int stride) {
     return dotSlot<Stride>(c, x, stride);
   }
+  static constexpr int kOutputs = 4;
+  template <int Stride>
+  [[gnu::always_inline]] static void pairs(const std::int16_t* const* c, const std::int16_t* x0,
+                                           const std::int16_t* x1, const int* base, int stride, int scale, int,
+                                           std::int16_t* y0, std::int16_t* y1) {
+    for (int k = 0; k < kOutputs; ++k) {
+      std::int32_t s0, s1;
+      dotSlotPair<Stride>(c[k], x0 + base[k], x1 + base[k], stride, s0, s1);
+      y0[k] = filterOutput(s0, scale);
+      y1[k] = filterOutput(s1, scale);
+    }
+  }
 };
 
 // The same sums in 16-bit lanes, twice as many as 32-bit products allow:
@@ -154,6 +178,51 @@ struct Avx2Dot {
     }
     sum0 = sum256(high0, low0);
     sum1 = sum256(high1, low1);
+  }
+
+  static constexpr int kOutputs = 4;
+  // Four stereo outputs: the sums reduced together, scaled and clamped in
+  // one register and stored in one go per channel.
+  template <int Stride>
+  [[gnu::target("avx2")]] static void pairs(const std::int16_t* const* c, const std::int16_t* x0,
+                                            const std::int16_t* x1, const int* base, int stride, int scale,
+                                            int wingLimit, std::int16_t* y0, std::int16_t* y1) {
+    const int n = Stride > 0 ? Stride : stride;
+    const __m256i one = _mm256_set1_epi16(1);
+    __m256i v[2][4];
+    for (int k = 0; k < 4; ++k) {
+      __m256i high0 = _mm256_setzero_si256();
+      __m256i low0 = _mm256_setzero_si256();
+      __m256i high1 = _mm256_setzero_si256();
+      __m256i low1 = _mm256_setzero_si256();
+      const std::int16_t* ck = c[k];
+      const std::int16_t* a = x0 + base[k];
+      const std::int16_t* b = x1 + base[k];
+      for (int j = 0; j < n; j += 16) {
+        const __m256i cj = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ck + j));
+        roundedProducts256(cj, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + j)), high0, low0);
+        roundedProducts256(cj, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + j)), high1, low1);
+      }
+      v[0][k] = _mm256_add_epi32(high0, _mm256_madd_epi16(low0, one));
+      v[1][k] = _mm256_add_epi32(high1, _mm256_madd_epi16(low1, one));
+    }
+    // Per 128-bit lane, the four lane sums of outputs 0 to 3, per channel.
+    __m256i u[2];
+    for (int ch = 0; ch < 2; ++ch) {
+      const __m256i* w = v[ch];
+      const __m256i t01 = _mm256_add_epi32(_mm256_unpacklo_epi32(w[0], w[1]), _mm256_unpackhi_epi32(w[0], w[1]));
+      const __m256i t23 = _mm256_add_epi32(_mm256_unpacklo_epi32(w[2], w[3]), _mm256_unpackhi_epi32(w[2], w[3]));
+      u[ch] = _mm256_add_epi32(_mm256_unpacklo_epi64(t01, t23), _mm256_unpackhi_epi64(t01, t23));
+    }
+    const __m256i wings = _mm256_add_epi32(_mm256_permute2x128_si256(u[0], u[1], 0x20),
+                                           _mm256_permute2x128_si256(u[0], u[1], 0x31));
+    __m256i w = _mm256_srai_epi32(wings, 2);
+    w = _mm256_max_epi32(_mm256_min_epi32(w, _mm256_set1_epi32(wingLimit)), _mm256_set1_epi32(-wingLimit));
+    w = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(w, _mm256_set1_epi32(scale)), _mm256_set1_epi32(4096)),
+                          13);
+    const __m256i packed = _mm256_packs_epi32(w, w);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(y0), _mm256_castsi256_si128(packed));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(y1), _mm256_extracti128_si256(packed, 1));
   }
 };
 
@@ -210,6 +279,54 @@ struct Avx512Dot {
     sum0 = _mm_cvtsi128_si32(_mm512_castsi512_si128(t));
     sum1 = _mm_cvtsi128_si32(_mm512_extracti32x4_epi32(t, 2));
   }
+
+  static constexpr int kOutputs = 8;
+  // Eight stereo outputs: their sums reduced together into one register,
+  // scaled, clamped and stored in one go per channel.
+  template <int Stride>
+  [[ORVELLA_V4]] static void pairs(const std::int16_t* const* c, const std::int16_t* x0, const std::int16_t* x1,
+                                   const int* base, int stride, int scale, int wingLimit, std::int16_t* y0,
+                                   std::int16_t* y1) {
+    const int n = Stride > 0 ? Stride : stride;
+    const __m512i one = _mm512_set1_epi16(1);
+    __m512i v[8];
+    for (int k = 0; k < 8; ++k) {
+      __m512i high = _mm512_setzero_si512();
+      __m512i low = _mm512_setzero_si512();
+      const std::int16_t* ck = c[k];
+      const std::int16_t* a = x0 + base[k];
+      const std::int16_t* b = x1 + base[k];
+      for (int j = 0; j < n; j += 16) {
+        const __m512i cj = _mm512_broadcast_i64x4(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ck + j)));
+        const __m512i xj = _mm512_inserti64x4(
+            _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + j))),
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + j)), 1);
+        roundedProducts512(cj, xj, high, low);
+      }
+      v[k] = _mm512_add_epi32(high, _mm512_madd_epi16(low, one));
+    }
+    // Per 128-bit lane (two for each channel), the four lane sums of
+    // outputs 0 to 3, then of 4 to 7.
+    __m512i u[2];
+    for (int h = 0; h < 2; ++h) {
+      const __m512i* w = v + 4 * h;
+      const __m512i t01 = _mm512_add_epi32(_mm512_unpacklo_epi32(w[0], w[1]), _mm512_unpackhi_epi32(w[0], w[1]));
+      const __m512i t23 = _mm512_add_epi32(_mm512_unpacklo_epi32(w[2], w[3]), _mm512_unpackhi_epi32(w[2], w[3]));
+      u[h] = _mm512_add_epi32(_mm512_unpacklo_epi64(t01, t23), _mm512_unpackhi_epi64(t01, t23));
+    }
+    // Lanes: first channel 0-3, second 0-3, first 4-7, second 4-7; then in
+    // channel order.
+    __m512i wings = _mm512_add_epi32(_mm512_shuffle_i64x2(u[0], u[1], _MM_SHUFFLE(2, 0, 2, 0)),
+                                     _mm512_shuffle_i64x2(u[0], u[1], _MM_SHUFFLE(3, 1, 3, 1)));
+    wings = _mm512_shuffle_i64x2(wings, wings, _MM_SHUFFLE(3, 1, 2, 0));
+    __m512i w = _mm512_srai_epi32(wings, 2);
+    w = _mm512_max_epi32(_mm512_min_epi32(w, _mm512_set1_epi32(wingLimit)), _mm512_set1_epi32(-wingLimit));
+    w = _mm512_srai_epi32(_mm512_add_epi32(_mm512_mullo_epi32(w, _mm512_set1_epi32(scale)), _mm512_set1_epi32(4096)),
+                          13);
+    const __m256i packed = _mm512_cvtsepi32_epi16(w);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(y0), _mm256_castsi256_si128(packed));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(y1), _mm256_extracti128_si256(packed, 1));
+  }
 };
 
 #pragma GCC diagnostic pop
@@ -229,6 +346,25 @@ template <bool UpSlots, int Stride, class Dot>
   const int mask = b.count - 1;
   int next = static_cast<int>(((t & 0x7fff) >> shift) * b.inverse) & mask;
   int n = 0;
+  if (b.channels == 2) {
+    // While the last of the next outputs has its widest reach in hand, no
+    // output among them needs its own check.
+    constexpr int K = Dot::kOutputs;
+    const std::uint64_t ahead = static_cast<std::uint64_t>(K - 1) * dt;
+    for (; n + K <= limit && static_cast<long long>((t + ahead) >> 15) + b.reachMax <= last; n += K) {
+      const std::int16_t* c[K];
+      int base[K];
+      for (int k = 0; k < K; ++k) {
+        const int ph = static_cast<int>(t & 0x7fff);
+        const int slot = UpSlots ? ((ph >> 7) << 1) | ((ph & 0x7f) != 0) : next;
+        c[k] = slots + slot * stride;
+        base[k] = static_cast<int>(t >> 15) - left + 1;
+        t += dt;
+        next = (next + 1) & mask;
+      }
+      Dot::template pairs<Stride>(c, b.x[0], b.x[1], base, stride, scale, b.wingLimit, b.y[0] + n, b.y[1] + n);
+    }
+  }
   for (; n < limit; ++n) {
     const int i = static_cast<int>(t >> 15);
     const int ph = static_cast<int>(t & 0x7fff);
@@ -470,6 +606,7 @@ void Resampler::buildSlots(int slots) {
     const int phase = upSlots ? (s >> 1) * 128 + (s & 1) : static_cast<int>((s * step) & (slots - 1)) << slotShift_;
     made->reach[s] =
         static_cast<std::int16_t>(slotCoefficientsFor(phase, &made->coefficients[static_cast<std::size_t>(s) * stride_]));
+    made->reachMax = std::max<int>(made->reachMax, made->reach[s]);
   }
   slotStore.emplace_back(key, made);
   slots_ = std::move(made);
@@ -549,7 +686,8 @@ int Resampler::run(int& inCount, int outCount, const std::int16_t* in, std::int1
 int Resampler::produce(int limit) {
   Block b{channelInputs_.data(), channelOutputs_.data(), channels_, limit, filled_ - 1, time_, dt_,
           slots_ ? slots_->coefficients.data() : nullptr, slots_ ? slots_->reach.data() : nullptr, slotCount_,
-          slotInverse_, stride_, leftLength_, slotShift_, scale_};
+          slotInverse_, stride_, leftLength_, slotShift_, scale_, slots_ ? slots_->reachMax : 0,
+          wingLimitFor(scale_)};
   int n = 0;
   switch (method_) {
     case Plan::Linear: n = linearLoop(b); break;
