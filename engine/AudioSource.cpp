@@ -150,15 +150,9 @@ void AudioSource::convert() {
   if (channels_ == 1) {
     made = resampler_->run(taken, kChunkSamples, from, converted_.get());
   } else {
-    for (int c = 0; c < channels_; ++c) {
-      std::int16_t* block = split_.get() + static_cast<std::size_t>(c) * frames;
-      for (int f = 0; f < frames; ++f) block[f] = from[f * channels_ + c];
-    }
+    Resampler::splitChannels(from, frames, channels_, split_.get());
     made = resampler_->run(taken, kChunkSamples, split_.get(), blocks_.get());
-    for (int c = 0; c < channels_ && made > 0; ++c) {
-      const std::int16_t* block = blocks_.get() + static_cast<std::size_t>(c) * kChunkSamples;
-      for (int f = 0; f < made; ++f) converted_[static_cast<std::size_t>(f) * channels_ + c] = block[f];
-    }
+    if (made > 0) Resampler::joinChannels(blocks_.get(), kChunkSamples, made, channels_, converted_.get());
   }
   if (made < 0) {
     // A failed conversion leaves nothing to push; the next fill reads on.
@@ -233,8 +227,7 @@ void AudioSource::loadHistory(AudioFile* file, std::uint32_t position) {
   if (file->read(clone_, raw_.get(), samples) != samples) return;
   const std::int16_t* history = raw_.get();
   if (channels_ > 1) {
-    for (int c = 0; c < channels_; ++c)
-      for (long f = 0; f < frames; ++f) split_[c * frames + f] = raw_[f * channels_ + c];
+    Resampler::splitChannels(raw_.get(), static_cast<int>(frames), channels_, split_.get());
     history = split_.get();
   }
   resampler_->restart(history, static_cast<int>(frames));

@@ -729,6 +729,57 @@ void Resampler::dropConsumedInput() {
   time_ -= static_cast<std::uint32_t>(drop) << 15;
 }
 
+// SSE2 is part of every x86-64 processor: no choice to make at run time.
+void Resampler::splitChannels(const std::int16_t* frames, int count, int channels, std::int16_t* blocks) {
+  if (channels == 2) {
+    std::int16_t* left = blocks;
+    std::int16_t* right = blocks + count;
+    int f = 0;
+    for (; f + 8 <= count; f += 8) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(frames + 2 * f));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(frames + 2 * f + 8));
+      // Each 32-bit lane holds one frame: the left sample low, the right high.
+      const __m128i l =
+          _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16), _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
+      const __m128i r = _mm_packs_epi32(_mm_srai_epi32(a, 16), _mm_srai_epi32(b, 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(left + f), l);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(right + f), r);
+    }
+    for (; f < count; ++f) {
+      left[f] = frames[2 * f];
+      right[f] = frames[2 * f + 1];
+    }
+    return;
+  }
+  for (int c = 0; c < channels; ++c) {
+    std::int16_t* block = blocks + static_cast<std::size_t>(c) * count;
+    for (int f = 0; f < count; ++f) block[f] = frames[static_cast<std::size_t>(f) * channels + c];
+  }
+}
+
+void Resampler::joinChannels(const std::int16_t* blocks, int stride, int count, int channels, std::int16_t* frames) {
+  if (channels == 2) {
+    const std::int16_t* left = blocks;
+    const std::int16_t* right = blocks + stride;
+    int f = 0;
+    for (; f + 8 <= count; f += 8) {
+      const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + f));
+      const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right + f));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(frames + 2 * f), _mm_unpacklo_epi16(l, r));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(frames + 2 * f + 8), _mm_unpackhi_epi16(l, r));
+    }
+    for (; f < count; ++f) {
+      frames[2 * f] = left[f];
+      frames[2 * f + 1] = right[f];
+    }
+    return;
+  }
+  for (int c = 0; c < channels; ++c) {
+    const std::int16_t* block = blocks + static_cast<std::size_t>(c) * stride;
+    for (int f = 0; f < count; ++f) frames[static_cast<std::size_t>(f) * channels + c] = block[f];
+  }
+}
+
 const char* Resampler::vectorUnit() { return kernels().unit; }
 
 const char* Resampler::loopName() const {
