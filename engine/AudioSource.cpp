@@ -32,9 +32,12 @@ void AudioSource::bind(AudioFile* file, int largeFilter, int linearOnly, int int
   const int capacity = static_cast<int>(std::min<long>(kRingSeconds * rate, INT_MAX - 1));
   const std::size_t convertedSize = static_cast<std::size_t>(channels) * kChunkSamples + kConvertedSpare;
 
-  // Everything that may take time (the filter's clone, the allocations) is
-  // done before the lock, so that a bind during playback holds the mixer up
-  // only for the swap.
+  // Everything that may take time (the filter's clone, the allocations, the
+  // converter's set-up with its phase table) is done before the lock, so
+  // that a bind during playback holds the mixer up only for the swap. The
+  // old converter lives until after the swap: a set-up like its own shares
+  // its table instead of building it again.
+  const double factor = static_cast<double>(outRate) / static_cast<double>(rate);
   HandlePlace place = file->clone();
   std::unique_ptr<SampleRing> ring;
   std::unique_ptr<std::int16_t[]> converted;
@@ -48,8 +51,9 @@ void AudioSource::bind(AudioFile* file, int largeFilter, int linearOnly, int int
       split = std::make_unique_for_overwrite<std::int16_t[]>(kChunkSamples);
       blocks = std::make_unique_for_overwrite<std::int16_t[]>(convertedSize);
     }
-    os::CritSecGuard guard;
-    if (!resampler_) made = std::make_unique<Resampler>();
+    made = std::make_unique<Resampler>();
+    made->init(largeFilter, linearOnly, interpolate);
+    made->setup(factor, channels, 1.0);
   } catch (const std::bad_alloc&) {
     unbind(file, place);
     return;
@@ -62,8 +66,7 @@ void AudioSource::bind(AudioFile* file, int largeFilter, int linearOnly, int int
   setVolume(volume());
   capacity_ = capacity;
   ring_.swap(ring);
-  if (made) resampler_ = std::move(made);
-  resampler_->init(largeFilter, linearOnly, interpolate);
+  resampler_.swap(made);
   // The old chunk's counts must not index the new one, which may be smaller.
   converted_.swap(converted);
   convertedCount_ = 0;
@@ -74,13 +77,6 @@ void AudioSource::bind(AudioFile* file, int largeFilter, int linearOnly, int int
   channels_ = channels;
   copied_ = rate == outRate;
   converterHolds_ = false;
-  const double factor = static_cast<double>(outRate) / static_cast<double>(rate);
-  try {
-    resampler_->setup(factor, channels, 1.0);
-  } catch (const std::bad_alloc&) {
-    unbind(file, place);
-    return;
-  }
   // A call's output is at most (frames + what the converter kept) × factor
   // + 1, and it keeps at most twice its reach.
   const double fit = (kChunkSamples - 2) / factor - 2.0 * resampler_->inputOffset() - 1;
