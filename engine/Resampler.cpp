@@ -133,13 +133,15 @@ struct ScalarDot {
 // with p = c * x = hi * 65536 + lo (lo unsigned), the rounded product
 // (p + 0x2000) >> 14 is exactly 4 * hi + ((lo >> 1) + 0x1000) >> 13, the
 // second term 0 to 4. The high halves are summed in 32 bits (times 4 by
-// the multiply-add), the small terms in 16 bits until the end.
+// the multiply-add), the small terms in 16 bits until the end. The unsigned
+// average (lo + 0x1fff + 1) >> 1 is (lo >> 1) + 0x1000 in one step, its
+// carry kept.
 [[gnu::target("avx2")]] inline void roundedProducts256(__m256i c, __m256i x, __m256i& high,
                                                                           __m256i& low) {
   const __m256i lo = _mm256_mullo_epi16(c, x);
   const __m256i hi = _mm256_mulhi_epi16(c, x);
   high = _mm256_add_epi32(high, _mm256_madd_epi16(hi, _mm256_set1_epi16(4)));
-  low = _mm256_add_epi16(low, _mm256_srli_epi16(_mm256_add_epi16(_mm256_srli_epi16(lo, 1), _mm256_set1_epi16(0x1000)), 13));
+  low = _mm256_add_epi16(low, _mm256_srli_epi16(_mm256_avg_epu16(lo, _mm256_set1_epi16(0x1fff)), 13));
 }
 
 [[gnu::target("avx2")]] inline std::int32_t sum256(__m256i high, __m256i low) {
@@ -235,7 +237,7 @@ struct Avx2Dot {
   const __m512i lo = _mm512_mullo_epi16(c, x);
   const __m512i hi = _mm512_mulhi_epi16(c, x);
   high = _mm512_add_epi32(high, _mm512_madd_epi16(hi, _mm512_set1_epi16(4)));
-  low = _mm512_add_epi16(low, _mm512_srli_epi16(_mm512_add_epi16(_mm512_srli_epi16(lo, 1), _mm512_set1_epi16(0x1000)), 13));
+  low = _mm512_add_epi16(low, _mm512_srli_epi16(_mm512_avg_epu16(lo, _mm512_set1_epi16(0x1fff)), 13));
 }
 
 // AVX-512: the two channels of a stereo pair side by side in one register,
