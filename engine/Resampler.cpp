@@ -192,6 +192,8 @@ struct Avx2Dot {
     const int n = Stride > 0 ? Stride : stride;
     const __m256i one = _mm256_set1_epi16(1);
     __m256i v[2][4];
+    // Unrolled, the sums stay in registers.
+#pragma GCC unroll 8
     for (int k = 0; k < 4; ++k) {
       __m256i high0 = _mm256_setzero_si256();
       __m256i low0 = _mm256_setzero_si256();
@@ -200,6 +202,7 @@ struct Avx2Dot {
       const std::int16_t* ck = c[k];
       const std::int16_t* a = x0 + base[k];
       const std::int16_t* b = x1 + base[k];
+#pragma GCC unroll 8
       for (int j = 0; j < n; j += 16) {
         const __m256i cj = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ck + j));
         roundedProducts256(cj, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + j)), high0, low0);
@@ -292,12 +295,15 @@ struct Avx512Dot {
     const int n = Stride > 0 ? Stride : stride;
     const __m512i one = _mm512_set1_epi16(1);
     __m512i v[8];
+    // Unrolled, the sums stay in registers.
+#pragma GCC unroll 8
     for (int k = 0; k < 8; ++k) {
       __m512i high = _mm512_setzero_si512();
       __m512i low = _mm512_setzero_si512();
       const std::int16_t* ck = c[k];
       const std::int16_t* a = x0 + base[k];
       const std::int16_t* b = x1 + base[k];
+#pragma GCC unroll 8
       for (int j = 0; j < n; j += 16) {
         const __m512i cj = _mm512_broadcast_i64x4(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ck + j)));
         const __m512i xj = _mm512_inserti64x4(
