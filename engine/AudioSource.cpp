@@ -69,6 +69,7 @@ void AudioSource::bind(AudioFile* file, int largeFilter, int linearOnly, int int
   resampler_.swap(made);
   // The old chunk's counts must not index the new one, which may be smaller.
   converted_.swap(converted);
+  convertedData_ = converted_.get();
   convertedCount_ = 0;
   convertedIndex_ = kNone;
   rawIndex_ = kChunkUsedUp;
@@ -135,11 +136,12 @@ void AudioSource::convert() {
   const std::int16_t* from = raw_.get() + rawIndex_;
   convertedIndex_ = 0;
   if (copied_) {
-    std::memcpy(converted_.get(), from, static_cast<std::size_t>(left) * sizeof(std::int16_t));
+    convertedData_ = from;
     convertedCount_ = left;
     rawIndex_ = kChunkUsedUp;
     return;
   }
+  convertedData_ = converted_.get();
   const int frames = std::min(left / channels_, framesPerRun_);
   int taken = frames;
   int made = 0;
@@ -178,7 +180,7 @@ bool AudioSource::pushConverted() {
     const int room = std::min(capacity_ - ring.count, ring.size - ring.write - (ring.read == 0 ? 1 : 0));
     const int n = std::min(room, convertedCount_ - convertedIndex_);
     if (n <= 0) return false;  // the ring refuses: cannot happen below capacity
-    std::memcpy(ring.data.get() + ring.write, converted_.get() + convertedIndex_,
+    std::memcpy(ring.data.get() + ring.write, convertedData_ + convertedIndex_,
                 static_cast<std::size_t>(n) * sizeof(std::int16_t));
     ring.write += n;
     if (ring.write == ring.size) ring.write = 0;
