@@ -116,13 +116,19 @@ struct ScalarDot {
     return dotSlot<Stride>(c, x, stride);
   }
   static constexpr int kOutputs = 4;
-  template <int Stride>
-  [[gnu::always_inline]] static void pairs(const std::int16_t* const* c, const std::int16_t* x0,
-                                           const std::int16_t* x1, const int* base, int stride, int scale, int,
-                                           std::int16_t* y0, std::int16_t* y1) {
+  template <int Stride, bool Shared>
+  [[gnu::always_inline]] static void pairs(const std::int16_t* const* c0, const std::int16_t* const* c1,
+                                           const std::int16_t* x0, const std::int16_t* x1, const int* base0,
+                                           const int* base1, int stride, int scale, int, std::int16_t* y0,
+                                           std::int16_t* y1) {
     for (int k = 0; k < kOutputs; ++k) {
       std::int32_t s0, s1;
-      dotSlotPair<Stride>(c[k], x0 + base[k], x1 + base[k], stride, s0, s1);
+      if constexpr (Shared) {
+        dotSlotPair<Stride>(c0[k], x0 + base0[k], x1 + base0[k], stride, s0, s1);
+      } else {
+        s0 = dotSlot<Stride>(c0[k], x0 + base0[k], stride);
+        s1 = dotSlot<Stride>(c1[k], x1 + base1[k], stride);
+      }
       y0[k] = filterOutput(s0, scale);
       y1[k] = filterOutput(s1, scale);
     }
@@ -183,12 +189,15 @@ struct Avx2Dot {
   }
 
   static constexpr int kOutputs = 4;
-  // Four stereo outputs: the sums reduced together, scaled and clamped in
-  // one register and stored in one go per channel.
-  template <int Stride>
-  [[gnu::target("avx2")]] static void pairs(const std::int16_t* const* c, const std::int16_t* x0,
-                                            const std::int16_t* x1, const int* base, int stride, int scale,
-                                            int wingLimit, std::int16_t* y0, std::int16_t* y1) {
+  // Two rows of four outputs (the two channels of four stereo outputs, or
+  // eight outputs of one channel): the sums reduced together, scaled and
+  // clamped in one register and stored in one go per row. Shared: both rows
+  // have the same coefficients.
+  template <int Stride, bool Shared>
+  [[gnu::target("avx2")]] static void pairs(const std::int16_t* const* c0, const std::int16_t* const* c1,
+                                            const std::int16_t* x0, const std::int16_t* x1, const int* base0,
+                                            const int* base1, int stride, int scale, int wingLimit,
+                                            std::int16_t* y0, std::int16_t* y1) {
     const int n = Stride > 0 ? Stride : stride;
     const __m256i one = _mm256_set1_epi16(1);
     __m256i v[2][4];
@@ -199,14 +208,16 @@ struct Avx2Dot {
       __m256i low0 = _mm256_setzero_si256();
       __m256i high1 = _mm256_setzero_si256();
       __m256i low1 = _mm256_setzero_si256();
-      const std::int16_t* ck = c[k];
-      const std::int16_t* a = x0 + base[k];
-      const std::int16_t* b = x1 + base[k];
+      const std::int16_t* ca = c0[k];
+      const std::int16_t* cb = c1[k];
+      const std::int16_t* a = x0 + base0[k];
+      const std::int16_t* b = x1 + base1[k];
 #pragma GCC unroll 8
       for (int j = 0; j < n; j += 16) {
-        const __m256i cj = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ck + j));
+        const __m256i cj = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ca + j));
         roundedProducts256(cj, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + j)), high0, low0);
-        roundedProducts256(cj, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + j)), high1, low1);
+        roundedProducts256(Shared ? cj : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cb + j)),
+                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + j)), high1, low1);
       }
       v[0][k] = _mm256_add_epi32(high0, _mm256_madd_epi16(low0, one));
       v[1][k] = _mm256_add_epi32(high1, _mm256_madd_epi16(low1, one));
@@ -286,11 +297,15 @@ struct Avx512Dot {
   }
 
   static constexpr int kOutputs = 8;
-  // Eight stereo outputs: their sums reduced together into one register,
-  // scaled, clamped and stored in one go per channel.
-  template <int Stride>
-  [[ORVELLA_V4]] static void pairs(const std::int16_t* const* c, const std::int16_t* x0, const std::int16_t* x1,
-                                   const int* base, int stride, int scale, int wingLimit, std::int16_t* y0,
+  // Two rows of eight outputs (the two channels of eight stereo outputs, or
+  // sixteen outputs of one channel), side by side in the halves of each
+  // register: their sums reduced together into one register, scaled,
+  // clamped and stored in one go per row. Shared: both rows have the same
+  // coefficients, loaded once into both halves.
+  template <int Stride, bool Shared>
+  [[ORVELLA_V4]] static void pairs(const std::int16_t* const* c0, const std::int16_t* const* c1,
+                                   const std::int16_t* x0, const std::int16_t* x1, const int* base0,
+                                   const int* base1, int stride, int scale, int wingLimit, std::int16_t* y0,
                                    std::int16_t* y1) {
     const int n = Stride > 0 ? Stride : stride;
     const __m512i one = _mm512_set1_epi16(1);
@@ -300,12 +315,17 @@ struct Avx512Dot {
     for (int k = 0; k < 8; ++k) {
       __m512i high = _mm512_setzero_si512();
       __m512i low = _mm512_setzero_si512();
-      const std::int16_t* ck = c[k];
-      const std::int16_t* a = x0 + base[k];
-      const std::int16_t* b = x1 + base[k];
+      const std::int16_t* ca = c0[k];
+      const std::int16_t* cb = c1[k];
+      const std::int16_t* a = x0 + base0[k];
+      const std::int16_t* b = x1 + base1[k];
 #pragma GCC unroll 8
       for (int j = 0; j < n; j += 16) {
-        const __m512i cj = _mm512_broadcast_i64x4(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ck + j)));
+        const __m512i cj =
+            Shared ? _mm512_broadcast_i64x4(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ca + j)))
+                   : _mm512_inserti64x4(
+                         _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ca + j))),
+                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cb + j)), 1);
         const __m512i xj = _mm512_inserti64x4(
             _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + j))),
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + j)), 1);
@@ -339,6 +359,39 @@ struct Avx512Dot {
 
 #pragma GCC diagnostic pop
 
+// While the last of the next outputs has its widest reach in hand, no
+// output among them needs its own check. A stereo stream makes K outputs of
+// both channels at a time, a mono one 2K of its one channel. Returns the
+// outputs made; t and next move on past them.
+template <bool UpSlots, int Stride, class Dot, bool Stereo>
+[[gnu::always_inline]] inline int slotBatches(const Block& b, std::uint32_t& t, int& next) {
+  constexpr int K = Dot::kOutputs;
+  constexpr int kOutputs = Stereo ? K : 2 * K;
+  const int stride = Stride > 0 ? Stride : b.stride;
+  const int mask = b.count - 1;
+  const std::uint64_t ahead = static_cast<std::uint64_t>(kOutputs - 1) * b.dt;
+  int n = 0;
+  for (; n + kOutputs <= b.limit && static_cast<long long>((t + ahead) >> 15) + b.reachMax <= b.last; n += kOutputs) {
+    const std::int16_t* c[kOutputs];
+    int base[kOutputs];
+    for (int k = 0; k < kOutputs; ++k) {
+      const int ph = static_cast<int>(t & 0x7fff);
+      const int slot = UpSlots ? ((ph >> 7) << 1) | ((ph & 0x7f) != 0) : next;
+      c[k] = b.slots + slot * stride;
+      base[k] = static_cast<int>(t >> 15) - b.left + 1;
+      t += b.dt;
+      next = (next + 1) & mask;
+    }
+    if constexpr (Stereo)
+      Dot::template pairs<Stride, true>(c, c, b.x[0], b.x[1], base, base, stride, b.scale, b.wingLimit, b.y[0] + n,
+                                        b.y[1] + n);
+    else
+      Dot::template pairs<Stride, false>(c, c + K, b.x[0], b.x[0], base, base + K, stride, b.scale, b.wingLimit,
+                                         b.y[0] + n, b.y[0] + n + K);
+  }
+  return n;
+}
+
 template <bool UpSlots, int Stride, class Dot>
 [[gnu::always_inline]] inline int slotLoop(const Block& b) {
   const std::int16_t* const slots = b.slots;
@@ -354,25 +407,10 @@ template <bool UpSlots, int Stride, class Dot>
   const int mask = b.count - 1;
   int next = static_cast<int>(((t & 0x7fff) >> shift) * b.inverse) & mask;
   int n = 0;
-  if (b.channels == 2) {
-    // While the last of the next outputs has its widest reach in hand, no
-    // output among them needs its own check.
-    constexpr int K = Dot::kOutputs;
-    const std::uint64_t ahead = static_cast<std::uint64_t>(K - 1) * dt;
-    for (; n + K <= limit && static_cast<long long>((t + ahead) >> 15) + b.reachMax <= last; n += K) {
-      const std::int16_t* c[K];
-      int base[K];
-      for (int k = 0; k < K; ++k) {
-        const int ph = static_cast<int>(t & 0x7fff);
-        const int slot = UpSlots ? ((ph >> 7) << 1) | ((ph & 0x7f) != 0) : next;
-        c[k] = slots + slot * stride;
-        base[k] = static_cast<int>(t >> 15) - left + 1;
-        t += dt;
-        next = (next + 1) & mask;
-      }
-      Dot::template pairs<Stride>(c, b.x[0], b.x[1], base, stride, scale, b.wingLimit, b.y[0] + n, b.y[1] + n);
-    }
-  }
+  if (b.channels == 2)
+    n = slotBatches<UpSlots, Stride, Dot, true>(b, t, next);
+  else if (b.channels == 1)
+    n = slotBatches<UpSlots, Stride, Dot, false>(b, t, next);
   for (; n < limit; ++n) {
     const int i = static_cast<int>(t >> 15);
     const int ph = static_cast<int>(t & 0x7fff);
