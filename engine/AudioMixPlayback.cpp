@@ -9,6 +9,8 @@
 #include "platform/base/IException.h"
 #include "resources/ResourceIds.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -16,6 +18,65 @@ namespace {
 
 constexpr std::size_t kThreadStack = 32 * 1024;
 constexpr std::uint32_t kOutputVolume = 75;
+
+// Adds a run of frames to the sums, each sample times its channel's volume
+// / 256 (rounded toward zero); a mono run feeds both channels.
+template <bool Stereo>
+[[gnu::always_inline]] inline void addRunPlain(const std::int16_t* run, int frames, int left, int right,
+                                               std::int32_t* sum) {
+  for (int i = 0; i < frames; i++) {
+    sum[2 * i] += run[Stereo ? 2 * i : i] * left / 256;
+    sum[2 * i + 1] += run[Stereo ? 2 * i + 1 : i] * right / 256;
+  }
+}
+
+void addRunBase(const std::int16_t* run, int frames, int left, int right, std::int32_t* sum, bool stereo) {
+  if (stereo)
+    addRunPlain<true>(run, frames, left, right, sum);
+  else
+    addRunPlain<false>(run, frames, left, right, sum);
+}
+
+// Without AVX2's 32-bit multiply the compiler's form of the division is
+// several times slower; this is most of the mix's own time.
+[[gnu::target("avx2")]] inline __m256i scaledAvx2(__m256i samples, __m256i volumes) {
+  const __m256i p = _mm256_mullo_epi32(samples, volumes);
+  // Division by 256 toward zero: negative products are raised by 255 first.
+  return _mm256_srai_epi32(_mm256_add_epi32(p, _mm256_and_si256(_mm256_srai_epi32(p, 31), _mm256_set1_epi32(255))), 8);
+}
+
+[[gnu::target("avx2")]] void addRunAvx2(const std::int16_t* run, int frames, int left, int right, std::int32_t* sum,
+                                        bool stereo) {
+  const __m256i volumes = _mm256_setr_epi32(left, right, left, right, left, right, left, right);
+  int i = 0;
+  if (stereo) {
+    for (; i + 4 <= frames; i += 4) {
+      const __m256i x = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(run + 2 * i)));
+      __m256i* s = reinterpret_cast<__m256i*>(sum + 2 * i);
+      _mm256_storeu_si256(s, _mm256_add_epi32(_mm256_loadu_si256(s), scaledAvx2(x, volumes)));
+    }
+    addRunPlain<true>(run + 2 * i, frames - i, left, right, sum + 2 * i);
+  } else {
+    const __m256i twice = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    for (; i + 4 <= frames; i += 4) {
+      const __m256i x = _mm256_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(run + i)));
+      __m256i* s = reinterpret_cast<__m256i*>(sum + 2 * i);
+      _mm256_storeu_si256(s, _mm256_add_epi32(_mm256_loadu_si256(s),
+                                              scaledAvx2(_mm256_permutevar8x32_epi32(x, twice), volumes)));
+    }
+    addRunPlain<false>(run + i, frames - i, left, right, sum + 2 * i);
+  }
+}
+
+using AddRun = void (*)(const std::int16_t*, int, int, int, std::int32_t*, bool);
+
+AddRun addRun() {
+  static const AddRun chosen = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? addRunAvx2 : addRunBase;
+  }();
+  return chosen;
+}
 
 }  // namespace
 
@@ -200,18 +261,7 @@ std::int32_t AudioMix::mixSource(AudioSource* source) {
     const std::int16_t* run = nullptr;
     const int taken = source->takeRun((frames - f) * perFrame, &run);
     const int whole = taken / perFrame;
-    std::int32_t* sum = sums + 2 * f;
-    if (stereo) {
-      for (int i = 0; i < whole; i++) {
-        sum[2 * i] += run[2 * i] * left / 256;
-        sum[2 * i + 1] += run[2 * i + 1] * right / 256;
-      }
-    } else {
-      for (int i = 0; i < whole; i++) {
-        sum[2 * i] += run[i] * left / 256;
-        sum[2 * i + 1] += run[i] * right / 256;
-      }
-    }
+    if (whole > 0) addRun()(run, whole, left, right, sums + 2 * f, stereo);
     f += whole;
     if (taken > whole * perFrame) {
       int end = 0;

@@ -32,9 +32,12 @@ void AudioSource::bind(AudioFile* file, int largeFilter, int linearOnly, int int
   const int capacity = static_cast<int>(std::min<long>(kRingSeconds * rate, INT_MAX - 1));
   const std::size_t convertedSize = static_cast<std::size_t>(channels) * kChunkSamples + kConvertedSpare;
 
-  // Everything that may take time (the filter's clone, the allocations) is
-  // done before the lock, so that a bind during playback holds the mixer up
-  // only for the swap.
+  // Everything that may take time (the filter's clone, the allocations, the
+  // converter's set-up with its phase table) is done before the lock, so
+  // that a bind during playback holds the mixer up only for the swap. The
+  // old converter lives until after the swap: a set-up like its own shares
+  // its table instead of building it again.
+  const double factor = static_cast<double>(outRate) / static_cast<double>(rate);
   HandlePlace place = file->clone();
   std::unique_ptr<SampleRing> ring;
   std::unique_ptr<std::int16_t[]> converted;
@@ -48,8 +51,9 @@ void AudioSource::bind(AudioFile* file, int largeFilter, int linearOnly, int int
       split = std::make_unique_for_overwrite<std::int16_t[]>(kChunkSamples);
       blocks = std::make_unique_for_overwrite<std::int16_t[]>(convertedSize);
     }
-    os::CritSecGuard guard;
-    if (!resampler_) made = std::make_unique<Resampler>();
+    made = std::make_unique<Resampler>();
+    made->init(largeFilter, linearOnly, interpolate);
+    made->setup(factor, channels, 1.0);
   } catch (const std::bad_alloc&) {
     unbind(file, place);
     return;
@@ -62,10 +66,10 @@ void AudioSource::bind(AudioFile* file, int largeFilter, int linearOnly, int int
   setVolume(volume());
   capacity_ = capacity;
   ring_.swap(ring);
-  if (made) resampler_ = std::move(made);
-  resampler_->init(largeFilter, linearOnly, interpolate);
+  resampler_.swap(made);
   // The old chunk's counts must not index the new one, which may be smaller.
   converted_.swap(converted);
+  convertedData_ = converted_.get();
   convertedCount_ = 0;
   convertedIndex_ = kNone;
   rawIndex_ = kChunkUsedUp;
@@ -74,13 +78,6 @@ void AudioSource::bind(AudioFile* file, int largeFilter, int linearOnly, int int
   channels_ = channels;
   copied_ = rate == outRate;
   converterHolds_ = false;
-  const double factor = static_cast<double>(outRate) / static_cast<double>(rate);
-  try {
-    resampler_->setup(factor, channels, 1.0);
-  } catch (const std::bad_alloc&) {
-    unbind(file, place);
-    return;
-  }
   // A call's output is at most (frames + what the converter kept) × factor
   // + 1, and it keeps at most twice its reach.
   const double fit = (kChunkSamples - 2) / factor - 2.0 * resampler_->inputOffset() - 1;
@@ -139,26 +136,21 @@ void AudioSource::convert() {
   const std::int16_t* from = raw_.get() + rawIndex_;
   convertedIndex_ = 0;
   if (copied_) {
-    std::memcpy(converted_.get(), from, static_cast<std::size_t>(left) * sizeof(std::int16_t));
+    convertedData_ = from;
     convertedCount_ = left;
     rawIndex_ = kChunkUsedUp;
     return;
   }
+  convertedData_ = converted_.get();
   const int frames = std::min(left / channels_, framesPerRun_);
   int taken = frames;
   int made = 0;
   if (channels_ == 1) {
     made = resampler_->run(taken, kChunkSamples, from, converted_.get());
   } else {
-    for (int c = 0; c < channels_; ++c) {
-      std::int16_t* block = split_.get() + static_cast<std::size_t>(c) * frames;
-      for (int f = 0; f < frames; ++f) block[f] = from[f * channels_ + c];
-    }
+    Resampler::splitChannels(from, frames, channels_, split_.get());
     made = resampler_->run(taken, kChunkSamples, split_.get(), blocks_.get());
-    for (int c = 0; c < channels_ && made > 0; ++c) {
-      const std::int16_t* block = blocks_.get() + static_cast<std::size_t>(c) * kChunkSamples;
-      for (int f = 0; f < made; ++f) converted_[static_cast<std::size_t>(f) * channels_ + c] = block[f];
-    }
+    if (made > 0) Resampler::joinChannels(blocks_.get(), kChunkSamples, made, channels_, converted_.get());
   }
   if (made < 0) {
     // A failed conversion leaves nothing to push; the next fill reads on.
@@ -188,7 +180,7 @@ bool AudioSource::pushConverted() {
     const int room = std::min(capacity_ - ring.count, ring.size - ring.write - (ring.read == 0 ? 1 : 0));
     const int n = std::min(room, convertedCount_ - convertedIndex_);
     if (n <= 0) return false;  // the ring refuses: cannot happen below capacity
-    std::memcpy(ring.data.get() + ring.write, converted_.get() + convertedIndex_,
+    std::memcpy(ring.data.get() + ring.write, convertedData_ + convertedIndex_,
                 static_cast<std::size_t>(n) * sizeof(std::int16_t));
     ring.write += n;
     if (ring.write == ring.size) ring.write = 0;
@@ -233,8 +225,7 @@ void AudioSource::loadHistory(AudioFile* file, std::uint32_t position) {
   if (file->read(clone_, raw_.get(), samples) != samples) return;
   const std::int16_t* history = raw_.get();
   if (channels_ > 1) {
-    for (int c = 0; c < channels_; ++c)
-      for (long f = 0; f < frames; ++f) split_[c * frames + f] = raw_[f * channels_ + c];
+    Resampler::splitChannels(raw_.get(), static_cast<int>(frames), channels_, split_.get());
     history = split_.get();
   }
   resampler_->restart(history, static_cast<int>(frames));

@@ -180,6 +180,9 @@ class AudioSource {
   std::atomic<int> muted_{0};
   std::unique_ptr<std::int16_t[]> converted_;
   std::unique_ptr<std::int16_t[]> raw_;
+  // The chunk pushed to the ring: converted_, or at the output rate the raw
+  // chunk itself, which is read again only once it is pushed.
+  const std::int16_t* convertedData_ = nullptr;
   int convertedCount_ = 0;
   int rawIndex_ = kChunkUsedUp;
   int step_ = 0;

@@ -16,6 +16,7 @@
 struct ResamplerSlots {
   std::vector<std::int16_t> coefficients;
   std::vector<std::int16_t> reach;
+  int reachMax = 0;
 };
 
 namespace {
@@ -40,7 +41,18 @@ struct Block {
   int left;
   int shift;
   int scale;
+  int reachMax;   // the largest reach of any slot
+  int wingLimit;  // see scaledOutputs
 };
+
+// The largest magnitude of (wings >> 2) that still matters for the scale:
+// beyond it every output is at a rail. Clamping to it first keeps the scaled
+// sum within 32 bits (|scale| < 2^30, setup's bound), so that a vector unit
+// scales and clamps with the same result as filterOutput.
+int wingLimitFor(int scale) {
+  const long long s = scale < 0 ? -static_cast<long long>(scale) : scale;
+  return s == 0 ? 0 : static_cast<int>((1LL << 28) / s + 1);
+}
 
 // Sums the wing taps: each product rounded half up at bit 13, keeping 14
 // bits. A length known at compile time lets the compiler vectorise the loop.
@@ -103,19 +115,39 @@ struct ScalarDot {
   [[gnu::always_inline]] static std::int32_t one(const std::int16_t* c, const std::int16_t* x, int stride) {
     return dotSlot<Stride>(c, x, stride);
   }
+  static constexpr int kOutputs = 4;
+  template <int Stride, bool Shared>
+  [[gnu::always_inline]] static void pairs(const std::int16_t* const* c0, const std::int16_t* const* c1,
+                                           const std::int16_t* x0, const std::int16_t* x1, const int* base0,
+                                           const int* base1, int stride, int scale, int, std::int16_t* y0,
+                                           std::int16_t* y1) {
+    for (int k = 0; k < kOutputs; ++k) {
+      std::int32_t s0, s1;
+      if constexpr (Shared) {
+        dotSlotPair<Stride>(c0[k], x0 + base0[k], x1 + base0[k], stride, s0, s1);
+      } else {
+        s0 = dotSlot<Stride>(c0[k], x0 + base0[k], stride);
+        s1 = dotSlot<Stride>(c1[k], x1 + base1[k], stride);
+      }
+      y0[k] = filterOutput(s0, scale);
+      y1[k] = filterOutput(s1, scale);
+    }
+  }
 };
 
 // The same sums in 16-bit lanes, twice as many as 32-bit products allow:
 // with p = c * x = hi * 65536 + lo (lo unsigned), the rounded product
 // (p + 0x2000) >> 14 is exactly 4 * hi + ((lo >> 1) + 0x1000) >> 13, the
 // second term 0 to 4. The high halves are summed in 32 bits (times 4 by
-// the multiply-add), the small terms in 16 bits until the end.
+// the multiply-add), the small terms in 16 bits until the end. The unsigned
+// average (lo + 0x1fff + 1) >> 1 is (lo >> 1) + 0x1000 in one step, its
+// carry kept.
 [[gnu::target("avx2")]] inline void roundedProducts256(__m256i c, __m256i x, __m256i& high,
                                                                           __m256i& low) {
   const __m256i lo = _mm256_mullo_epi16(c, x);
   const __m256i hi = _mm256_mulhi_epi16(c, x);
   high = _mm256_add_epi32(high, _mm256_madd_epi16(hi, _mm256_set1_epi16(4)));
-  low = _mm256_add_epi16(low, _mm256_srli_epi16(_mm256_add_epi16(_mm256_srli_epi16(lo, 1), _mm256_set1_epi16(0x1000)), 13));
+  low = _mm256_add_epi16(low, _mm256_srli_epi16(_mm256_avg_epu16(lo, _mm256_set1_epi16(0x1fff)), 13));
 }
 
 [[gnu::target("avx2")]] inline std::int32_t sum256(__m256i high, __m256i low) {
@@ -155,6 +187,59 @@ struct Avx2Dot {
     sum0 = sum256(high0, low0);
     sum1 = sum256(high1, low1);
   }
+
+  static constexpr int kOutputs = 4;
+  // Two rows of four outputs (the two channels of four stereo outputs, or
+  // eight outputs of one channel): the sums reduced together, scaled and
+  // clamped in one register and stored in one go per row. Shared: both rows
+  // have the same coefficients.
+  template <int Stride, bool Shared>
+  [[gnu::target("avx2")]] static void pairs(const std::int16_t* const* c0, const std::int16_t* const* c1,
+                                            const std::int16_t* x0, const std::int16_t* x1, const int* base0,
+                                            const int* base1, int stride, int scale, int wingLimit,
+                                            std::int16_t* y0, std::int16_t* y1) {
+    const int n = Stride > 0 ? Stride : stride;
+    const __m256i one = _mm256_set1_epi16(1);
+    __m256i v[2][4];
+    // Unrolled, the sums stay in registers.
+#pragma GCC unroll 8
+    for (int k = 0; k < 4; ++k) {
+      __m256i high0 = _mm256_setzero_si256();
+      __m256i low0 = _mm256_setzero_si256();
+      __m256i high1 = _mm256_setzero_si256();
+      __m256i low1 = _mm256_setzero_si256();
+      const std::int16_t* ca = c0[k];
+      const std::int16_t* cb = c1[k];
+      const std::int16_t* a = x0 + base0[k];
+      const std::int16_t* b = x1 + base1[k];
+#pragma GCC unroll 8
+      for (int j = 0; j < n; j += 16) {
+        const __m256i cj = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ca + j));
+        roundedProducts256(cj, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + j)), high0, low0);
+        roundedProducts256(Shared ? cj : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cb + j)),
+                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + j)), high1, low1);
+      }
+      v[0][k] = _mm256_add_epi32(high0, _mm256_madd_epi16(low0, one));
+      v[1][k] = _mm256_add_epi32(high1, _mm256_madd_epi16(low1, one));
+    }
+    // Per 128-bit lane, the four lane sums of outputs 0 to 3, per channel.
+    __m256i u[2];
+    for (int ch = 0; ch < 2; ++ch) {
+      const __m256i* w = v[ch];
+      const __m256i t01 = _mm256_add_epi32(_mm256_unpacklo_epi32(w[0], w[1]), _mm256_unpackhi_epi32(w[0], w[1]));
+      const __m256i t23 = _mm256_add_epi32(_mm256_unpacklo_epi32(w[2], w[3]), _mm256_unpackhi_epi32(w[2], w[3]));
+      u[ch] = _mm256_add_epi32(_mm256_unpacklo_epi64(t01, t23), _mm256_unpackhi_epi64(t01, t23));
+    }
+    const __m256i wings = _mm256_add_epi32(_mm256_permute2x128_si256(u[0], u[1], 0x20),
+                                           _mm256_permute2x128_si256(u[0], u[1], 0x31));
+    __m256i w = _mm256_srai_epi32(wings, 2);
+    w = _mm256_max_epi32(_mm256_min_epi32(w, _mm256_set1_epi32(wingLimit)), _mm256_set1_epi32(-wingLimit));
+    w = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(w, _mm256_set1_epi32(scale)), _mm256_set1_epi32(4096)),
+                          13);
+    const __m256i packed = _mm256_packs_epi32(w, w);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(y0), _mm256_castsi256_si128(packed));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(y1), _mm256_extracti128_si256(packed, 1));
+  }
 };
 
 // GCC 12's AVX-512 headers trip its own uninitialised-value warnings.
@@ -166,7 +251,7 @@ struct Avx2Dot {
   const __m512i lo = _mm512_mullo_epi16(c, x);
   const __m512i hi = _mm512_mulhi_epi16(c, x);
   high = _mm512_add_epi32(high, _mm512_madd_epi16(hi, _mm512_set1_epi16(4)));
-  low = _mm512_add_epi16(low, _mm512_srli_epi16(_mm512_add_epi16(_mm512_srli_epi16(lo, 1), _mm512_set1_epi16(0x1000)), 13));
+  low = _mm512_add_epi16(low, _mm512_srli_epi16(_mm512_avg_epu16(lo, _mm512_set1_epi16(0x1fff)), 13));
 }
 
 // AVX-512: the two channels of a stereo pair side by side in one register,
@@ -210,9 +295,102 @@ struct Avx512Dot {
     sum0 = _mm_cvtsi128_si32(_mm512_castsi512_si128(t));
     sum1 = _mm_cvtsi128_si32(_mm512_extracti32x4_epi32(t, 2));
   }
+
+  static constexpr int kOutputs = 8;
+  // Two rows of eight outputs (the two channels of eight stereo outputs, or
+  // sixteen outputs of one channel), side by side in the halves of each
+  // register: their sums reduced together into one register, scaled,
+  // clamped and stored in one go per row. Shared: both rows have the same
+  // coefficients, loaded once into both halves.
+  template <int Stride, bool Shared>
+  [[ORVELLA_V4]] static void pairs(const std::int16_t* const* c0, const std::int16_t* const* c1,
+                                   const std::int16_t* x0, const std::int16_t* x1, const int* base0,
+                                   const int* base1, int stride, int scale, int wingLimit, std::int16_t* y0,
+                                   std::int16_t* y1) {
+    const int n = Stride > 0 ? Stride : stride;
+    const __m512i one = _mm512_set1_epi16(1);
+    __m512i v[8];
+    // Unrolled, the sums stay in registers.
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) {
+      __m512i high = _mm512_setzero_si512();
+      __m512i low = _mm512_setzero_si512();
+      const std::int16_t* ca = c0[k];
+      const std::int16_t* cb = c1[k];
+      const std::int16_t* a = x0 + base0[k];
+      const std::int16_t* b = x1 + base1[k];
+#pragma GCC unroll 8
+      for (int j = 0; j < n; j += 16) {
+        const __m512i cj =
+            Shared ? _mm512_broadcast_i64x4(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ca + j)))
+                   : _mm512_inserti64x4(
+                         _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ca + j))),
+                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cb + j)), 1);
+        const __m512i xj = _mm512_inserti64x4(
+            _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + j))),
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + j)), 1);
+        roundedProducts512(cj, xj, high, low);
+      }
+      v[k] = _mm512_add_epi32(high, _mm512_madd_epi16(low, one));
+    }
+    // Per 128-bit lane (two for each channel), the four lane sums of
+    // outputs 0 to 3, then of 4 to 7.
+    __m512i u[2];
+    for (int h = 0; h < 2; ++h) {
+      const __m512i* w = v + 4 * h;
+      const __m512i t01 = _mm512_add_epi32(_mm512_unpacklo_epi32(w[0], w[1]), _mm512_unpackhi_epi32(w[0], w[1]));
+      const __m512i t23 = _mm512_add_epi32(_mm512_unpacklo_epi32(w[2], w[3]), _mm512_unpackhi_epi32(w[2], w[3]));
+      u[h] = _mm512_add_epi32(_mm512_unpacklo_epi64(t01, t23), _mm512_unpackhi_epi64(t01, t23));
+    }
+    // Lanes: first channel 0-3, second 0-3, first 4-7, second 4-7; then in
+    // channel order.
+    __m512i wings = _mm512_add_epi32(_mm512_shuffle_i64x2(u[0], u[1], _MM_SHUFFLE(2, 0, 2, 0)),
+                                     _mm512_shuffle_i64x2(u[0], u[1], _MM_SHUFFLE(3, 1, 3, 1)));
+    wings = _mm512_shuffle_i64x2(wings, wings, _MM_SHUFFLE(3, 1, 2, 0));
+    __m512i w = _mm512_srai_epi32(wings, 2);
+    w = _mm512_max_epi32(_mm512_min_epi32(w, _mm512_set1_epi32(wingLimit)), _mm512_set1_epi32(-wingLimit));
+    w = _mm512_srai_epi32(_mm512_add_epi32(_mm512_mullo_epi32(w, _mm512_set1_epi32(scale)), _mm512_set1_epi32(4096)),
+                          13);
+    const __m256i packed = _mm512_cvtsepi32_epi16(w);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(y0), _mm256_castsi256_si128(packed));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(y1), _mm256_extracti128_si256(packed, 1));
+  }
 };
 
 #pragma GCC diagnostic pop
+
+// While the last of the next outputs has its widest reach in hand, no
+// output among them needs its own check. A stereo stream makes K outputs of
+// both channels at a time, a mono one 2K of its one channel. Returns the
+// outputs made; t and next move on past them.
+template <bool UpSlots, int Stride, class Dot, bool Stereo>
+[[gnu::always_inline]] inline int slotBatches(const Block& b, std::uint32_t& t, int& next) {
+  constexpr int K = Dot::kOutputs;
+  constexpr int kOutputs = Stereo ? K : 2 * K;
+  const int stride = Stride > 0 ? Stride : b.stride;
+  const int mask = b.count - 1;
+  const std::uint64_t ahead = static_cast<std::uint64_t>(kOutputs - 1) * b.dt;
+  int n = 0;
+  for (; n + kOutputs <= b.limit && static_cast<long long>((t + ahead) >> 15) + b.reachMax <= b.last; n += kOutputs) {
+    const std::int16_t* c[kOutputs];
+    int base[kOutputs];
+    for (int k = 0; k < kOutputs; ++k) {
+      const int ph = static_cast<int>(t & 0x7fff);
+      const int slot = UpSlots ? ((ph >> 7) << 1) | ((ph & 0x7f) != 0) : next;
+      c[k] = b.slots + slot * stride;
+      base[k] = static_cast<int>(t >> 15) - b.left + 1;
+      t += b.dt;
+      next = (next + 1) & mask;
+    }
+    if constexpr (Stereo)
+      Dot::template pairs<Stride, true>(c, c, b.x[0], b.x[1], base, base, stride, b.scale, b.wingLimit, b.y[0] + n,
+                                        b.y[1] + n);
+    else
+      Dot::template pairs<Stride, false>(c, c + K, b.x[0], b.x[0], base, base + K, stride, b.scale, b.wingLimit,
+                                         b.y[0] + n, b.y[0] + n + K);
+  }
+  return n;
+}
 
 template <bool UpSlots, int Stride, class Dot>
 [[gnu::always_inline]] inline int slotLoop(const Block& b) {
@@ -229,6 +407,10 @@ template <bool UpSlots, int Stride, class Dot>
   const int mask = b.count - 1;
   int next = static_cast<int>(((t & 0x7fff) >> shift) * b.inverse) & mask;
   int n = 0;
+  if (b.channels == 2)
+    n = slotBatches<UpSlots, Stride, Dot, true>(b, t, next);
+  else if (b.channels == 1)
+    n = slotBatches<UpSlots, Stride, Dot, false>(b, t, next);
   for (; n < limit; ++n) {
     const int i = static_cast<int>(t >> 15);
     const int ph = static_cast<int>(t & 0x7fff);
@@ -470,6 +652,7 @@ void Resampler::buildSlots(int slots) {
     const int phase = upSlots ? (s >> 1) * 128 + (s & 1) : static_cast<int>((s * step) & (slots - 1)) << slotShift_;
     made->reach[s] =
         static_cast<std::int16_t>(slotCoefficientsFor(phase, &made->coefficients[static_cast<std::size_t>(s) * stride_]));
+    made->reachMax = std::max<int>(made->reachMax, made->reach[s]);
   }
   slotStore.emplace_back(key, made);
   slots_ = std::move(made);
@@ -549,7 +732,8 @@ int Resampler::run(int& inCount, int outCount, const std::int16_t* in, std::int1
 int Resampler::produce(int limit) {
   Block b{channelInputs_.data(), channelOutputs_.data(), channels_, limit, filled_ - 1, time_, dt_,
           slots_ ? slots_->coefficients.data() : nullptr, slots_ ? slots_->reach.data() : nullptr, slotCount_,
-          slotInverse_, stride_, leftLength_, slotShift_, scale_};
+          slotInverse_, stride_, leftLength_, slotShift_, scale_, slots_ ? slots_->reachMax : 0,
+          wingLimitFor(scale_)};
   int n = 0;
   switch (method_) {
     case Plan::Linear: n = linearLoop(b); break;
@@ -589,6 +773,57 @@ void Resampler::dropConsumedInput() {
     std::memmove(channelInputs_[c], channelInputs_[c] + drop, (filled_ - drop) * sizeof(std::int16_t));
   filled_ -= drop;
   time_ -= static_cast<std::uint32_t>(drop) << 15;
+}
+
+// SSE2 is part of every x86-64 processor: no choice to make at run time.
+void Resampler::splitChannels(const std::int16_t* frames, int count, int channels, std::int16_t* blocks) {
+  if (channels == 2) {
+    std::int16_t* left = blocks;
+    std::int16_t* right = blocks + count;
+    int f = 0;
+    for (; f + 8 <= count; f += 8) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(frames + 2 * f));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(frames + 2 * f + 8));
+      // Each 32-bit lane holds one frame: the left sample low, the right high.
+      const __m128i l =
+          _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16), _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
+      const __m128i r = _mm_packs_epi32(_mm_srai_epi32(a, 16), _mm_srai_epi32(b, 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(left + f), l);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(right + f), r);
+    }
+    for (; f < count; ++f) {
+      left[f] = frames[2 * f];
+      right[f] = frames[2 * f + 1];
+    }
+    return;
+  }
+  for (int c = 0; c < channels; ++c) {
+    std::int16_t* block = blocks + static_cast<std::size_t>(c) * count;
+    for (int f = 0; f < count; ++f) block[f] = frames[static_cast<std::size_t>(f) * channels + c];
+  }
+}
+
+void Resampler::joinChannels(const std::int16_t* blocks, int stride, int count, int channels, std::int16_t* frames) {
+  if (channels == 2) {
+    const std::int16_t* left = blocks;
+    const std::int16_t* right = blocks + stride;
+    int f = 0;
+    for (; f + 8 <= count; f += 8) {
+      const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + f));
+      const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right + f));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(frames + 2 * f), _mm_unpacklo_epi16(l, r));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(frames + 2 * f + 8), _mm_unpackhi_epi16(l, r));
+    }
+    for (; f < count; ++f) {
+      frames[2 * f] = left[f];
+      frames[2 * f + 1] = right[f];
+    }
+    return;
+  }
+  for (int c = 0; c < channels; ++c) {
+    const std::int16_t* block = blocks + static_cast<std::size_t>(c) * stride;
+    for (int f = 0; f < count; ++f) frames[static_cast<std::size_t>(f) * channels + c] = block[f];
+  }
 }
 
 const char* Resampler::vectorUnit() { return kernels().unit; }

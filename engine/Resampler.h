@@ -62,6 +62,13 @@ class Resampler {
   // interpolation, the filter's reach plus ten otherwise); 0 before setup.
   int inputOffset() const { return xoff_; }
 
+  // Interleaved frames into one block per channel (block c at
+  // blocks + c * count) and blocks (block c at blocks + c * stride) back into
+  // interleaved frames: the layouts of run and of files. Stereo goes through
+  // vectors, as these copies cost a good part of a conversion.
+  static void splitChannels(const std::int16_t* frames, int count, int channels, std::int16_t* blocks);
+  static void joinChannels(const std::int16_t* blocks, int stride, int count, int channels, std::int16_t* frames);
+
   // Which build of the hot loops this processor runs ("AVX-512", "AVX2" or
   // "baseline"), and the loop this stream's set-up chose, with the build;
   // for the benchmarks to report what they measured.

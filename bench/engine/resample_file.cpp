@@ -128,8 +128,7 @@ int main(int argc, char** argv) {
     inputFrames += got;
     pendingFrames += got;
     const int frames = static_cast<int>(pendingFrames);
-    for (int f = 0; f < frames; ++f)
-      for (int c = 0; c < channels; ++c) planarIn[c * frames + f] = pending[f * channels + c];
+    Resampler::splitChannels(pending.data(), frames, channels, planarIn.data());
 
     int consumed = frames;
     const int made = resampler.run(consumed, capacity, planarIn.data(), planarOut.data());
@@ -138,8 +137,7 @@ int main(int argc, char** argv) {
       status = 1;
       break;
     }
-    for (int f = 0; f < made; ++f)
-      for (int c = 0; c < channels; ++c) interleaved[f * channels + c] = planarOut[c * capacity + f];
+    Resampler::joinChannels(planarOut.data(), capacity, made, channels, interleaved.data());
     if (sf_writef_short(out, interleaved.data(), made) != made) {
       std::fprintf(stderr, "resample_file: cannot write %s: %s\n", o.out, sf_strerror(out));
       status = 1;
