@@ -9,6 +9,7 @@
 #include "platform/base/IObjectWindow.h"
 #include "platform/base/IObserver.h"
 #include "platform/base/IProfile.h"
+#include "tests/support/CommandLog.h"
 #include "tests/support/VirtualCard.h"
 
 #include <gtest/gtest.h>
@@ -71,25 +72,6 @@ class NotificationLog : public IObserver {
 // a recording instance up (16-bit stereo 44,100 Hz) when it was not.
 int deviceNumberOf(DeviceInstance& device, int deviceCount);
 
-// The posted commands that reach the notify window; window thread.
-class CommandLog : public ICommandHandler {
- public:
-  CommandLog() { handleEventsFor(&window); }
-  ~CommandLog() override { stopHandlingEventsFor(&window); }
-  int count(unsigned long id) const {
-    auto it = counts_.find(id);
-    return it == counts_.end() ? 0 : it->second;
-  }
-  IObjectWindow window;
-
- protected:
-  bool command(ICommandEvent& event) override {
-    counts_[event.commandId()]++;
-    return true;
-  }
-
- private:
-  std::map<unsigned long, int> counts_;
-};
+using testsupport::CommandLog;
 
 }  // namespace enginetest

@@ -14,6 +14,7 @@
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/CommandLog.h"
 #include "tests/support/VirtualCard.h"
 #include "tests/ui/ProgramApplication.h"
 #include "ui/AudioSettingsPage.h"
@@ -56,26 +57,7 @@ class CountingEngine : public AudioMix {
   int resets = 0;
 };
 
-// The posted commands that reach the engine's notify window.
-class CommandLog : public ICommandHandler {
- public:
-  CommandLog() { handleEventsFor(&window); }
-  ~CommandLog() override { stopHandlingEventsFor(&window); }
-  int count(unsigned long id) const {
-    auto it = counts_.find(id);
-    return it == counts_.end() ? 0 : it->second;
-  }
-  IObjectWindow window;
-
- protected:
-  bool command(ICommandEvent& event) override {
-    counts_[event.commandId()]++;
-    return true;
-  }
-
- private:
-  std::map<unsigned long, int> counts_;
-};
+using testsupport::CommandLog;
 
 // The notebook, with its deletions counted.
 class CountedSettings : public Settings {

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/base/IHandler.h"
+#include "platform/base/IObjectWindow.h"
+
+#include <map>
+
+namespace testsupport {
+
+// The posted commands that reach an object window, counted by id; window
+// thread (the thread whose queue is pumped).
+class CommandLog : public ICommandHandler {
+ public:
+  CommandLog() { handleEventsFor(&window); }
+  ~CommandLog() override { stopHandlingEventsFor(&window); }
+  int count(unsigned long id) const {
+    auto it = counts_.find(id);
+    return it == counts_.end() ? 0 : it->second;
+  }
+  IObjectWindow window;
+
+ protected:
+  bool command(ICommandEvent& event) override {
+    counts_[event.commandId()]++;
+    return true;
+  }
+
+ private:
+  std::map<unsigned long, int> counts_;
+};
+
+}  // namespace testsupport
