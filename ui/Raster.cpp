@@ -1,7 +1,10 @@
 #include "ui/Raster.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 
 std::uint8_t* rasterBuffer = nullptr;
 std::int32_t rasterWidth = 0;
@@ -15,8 +18,12 @@ std::uint8_t* rasterPixel = nullptr;
 
 namespace {
 
-std::uint8_t* pixelAt(std::int32_t x, std::int32_t y) {
-  return rasterBuffer + static_cast<std::ptrdiff_t>(y) * rasterPitch + x;
+std::uint8_t* pixelAt(std::int64_t x, std::int64_t y) {
+  return rasterBuffer + static_cast<std::ptrdiff_t>(y) * rasterPitch + static_cast<std::ptrdiff_t>(x);
+}
+
+bool inside(std::int64_t x, std::int64_t y) {
+  return x >= 0 && x < rasterWidth && y >= 0 && y < rasterHeight;
 }
 
 // The strict writer: a mode it does not know writes nothing.
@@ -79,18 +86,61 @@ void walkEllipseQuadrant(std::int64_t rx, std::int64_t ry, Plot plot) {
   }
 }
 
-// Unsigned, so that a negative centre or radius never fits; summed in 64
-// bits, so that a negative centre cannot wrap round into the raster.
-bool fitsAlong(std::int32_t centre, std::int32_t radius, std::int32_t extent) {
-  const std::uint64_t c = static_cast<std::uint32_t>(centre);
-  const std::uint64_t r = static_cast<std::uint32_t>(radius);
-  return c >= r && c + r < static_cast<std::uint32_t>(extent);
+// Signed and in 64 bits: a negative centre, radius or extent never fits,
+// and no sum can wrap round into the raster.
+bool fitsAlong(std::int64_t centre, std::int64_t radius, std::int64_t extent) {
+  return radius >= 0 && centre - radius >= 0 && centre + radius < extent;
+}
+
+// Steps 1 to dx (or dy) of the line from (x0, y0) to (x1, y1) for a line
+// that leaves the raster, writing only the pixels inside it. These are the
+// pixels the Bresenham walk reaches: its error term starts at major / 2 and
+// stays in [0, major), so after k major steps it has taken
+// (k * minor + major - 1 - major / 2) / major minor steps. Computing that
+// directly lets the walk visit only the steps whose major coordinate lies in
+// the raster, so a line of any length costs at most one raster side; the
+// terms fit in unsigned 64 bits because k and minor are at most major < 2^32.
+void walkClipped(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::uint8_t colour) {
+  const bool shallow = std::llabs(x1 - x0) >= std::llabs(y1 - y0);
+  const std::int64_t a0 = shallow ? x0 : y0;  // the major coordinate
+  const std::int64_t a1 = shallow ? x1 : y1;
+  const std::int64_t b0 = shallow ? y0 : x0;  // the minor one
+  const std::int64_t b1 = shallow ? y1 : x1;
+  const std::int64_t majorExtent = shallow ? rasterWidth : rasterHeight;
+  const std::int64_t minorExtent = shallow ? rasterHeight : rasterWidth;
+  const std::int64_t majorSign = a1 < a0 ? -1 : 1;
+  const std::int64_t minorSign = b1 < b0 ? -1 : 1;
+  const auto major = static_cast<std::uint64_t>(std::llabs(a1 - a0));
+  const auto minor = static_cast<std::uint64_t>(std::llabs(b1 - b0));
+  if (major == 0) return;
+
+  std::int64_t first = majorSign > 0 ? -a0 : a0 - (majorExtent - 1);
+  std::int64_t last = majorSign > 0 ? majorExtent - 1 - a0 : a0;
+  first = std::max<std::int64_t>(first, 1);
+  last = std::min<std::int64_t>(last, static_cast<std::int64_t>(major));
+  for (std::int64_t k = first; k <= last; ++k) {
+    const auto minorSteps = (static_cast<std::uint64_t>(k) * minor + (major - 1 - major / 2)) / major;
+    const std::int64_t b = b0 + minorSign * static_cast<std::int64_t>(minorSteps);
+    if (b < 0 || b >= minorExtent) continue;
+    const std::int64_t a = a0 + majorSign * k;
+    writeRunMode(shallow ? pixelAt(a, b) : pixelAt(b, a), colour);
+  }
+}
+
+// The last pixel of a span of length >= 1 from start; a span reaching past
+// the largest coordinate ends there.
+std::int32_t lastOf(std::int32_t start, std::int32_t length) {
+  const std::int64_t end = static_cast<std::int64_t>(start) + length - 1;
+  return static_cast<std::int32_t>(std::min<std::int64_t>(end, std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace
 
+// A new raster forgets the current position: its byte belonged to the old
+// one, and the next line must write its start pixel in the new one.
 int rasterSetBuffer(std::uint8_t* buffer) {
   rasterBuffer = buffer;
+  rasterPositionValid = 0;
   return 0;
 }
 
@@ -98,6 +148,7 @@ int rasterSetGeometry(std::int32_t width, std::int32_t height, std::int32_t pitc
   rasterWidth = width;
   rasterHeight = height;
   rasterPitch = pitch;
+  rasterPositionValid = 0;
   return 0;
 }
 
@@ -120,12 +171,24 @@ std::int32_t rasterLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
 
 std::int32_t rasterLineTo(std::int32_t x, std::int32_t y, std::uint8_t colour) {
   // A position already drawn to keeps its pixel, so lines joined end to end
-  // write the shared pixel once.
+  // write the shared pixel once, inside the raster or not.
+  const bool startInside = inside(rasterX, rasterY);
   if (!rasterPositionValid) {
-    rasterPixel = pixelAt(rasterX, rasterY);
     rasterPositionValid = 1;
-    writeKnownMode(rasterPixel, colour);
+    if (startInside) writeKnownMode(pixelAt(rasterX, rasterY), colour);
   }
+  if (!startInside || !inside(x, y)) {
+    walkClipped(rasterX, rasterY, x, y, colour);
+    rasterPixel = inside(x, y) ? pixelAt(x, y) : nullptr;
+    rasterX = x;
+    rasterY = y;
+    return y;
+  }
+
+  // Both ends inside, so every pixel is (they lie in the box of the ends).
+  // The start is taken from the position rather than from rasterPixel, which
+  // a walk cut to 16 bits may have left elsewhere.
+  std::uint8_t* const start = pixelAt(rasterX, rasterY);
   std::int32_t dx = x - rasterX;
   std::int32_t sx = 1;
   if (dx < 0) {
@@ -139,23 +202,23 @@ std::int32_t rasterLineTo(std::int32_t x, std::int32_t y, std::uint8_t colour) {
     sy = -rasterPitch;
   }
 
-  std::uint8_t* last = rasterPixel;
+  std::uint8_t* last = start;
   if (dx > dy) {
     if (dy != 0) {
-      last = rasterStepLine(rasterPixel, dy, dx, sx, sy, colour);
+      last = rasterStepLine(start, dy, dx, sx, sy, colour);
     } else if (rasterMixMode == rasterModeSet) {
-      rasterFillBytes(sx > 0 ? rasterPixel + 1 : rasterPixel - dx, dx, colour);
-      last = rasterPixel + static_cast<std::ptrdiff_t>(sx) * dx;
+      rasterFillBytes(sx > 0 ? start + 1 : start - dx, dx, colour);
+      last = start + static_cast<std::ptrdiff_t>(sx) * dx;
     } else {
-      last = rasterRun(rasterPixel, dx, sx, colour);
+      last = rasterRun(start, dx, sx, colour);
     }
   } else if (dy > dx) {
     if (dx != 0)
-      last = rasterStepLine(rasterPixel, dx, dy, sy, sx, colour);
+      last = rasterStepLine(start, dx, dy, sy, sx, colour);
     else
-      last = rasterRun(rasterPixel, dy, sy, colour);
+      last = rasterRun(start, dy, sy, colour);
   } else if (dx != 0) {
-    last = rasterRun(rasterPixel, dx, sx + sy, colour);
+    last = rasterRun(start, dx, sx + sy, colour);
   }
 
   rasterPixel = last;
@@ -193,7 +256,20 @@ std::uint8_t* rasterStepLine(std::uint8_t* start, std::int32_t minorCount, std::
 
 void rasterFillRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                     std::uint8_t colour) {
-  for (std::int32_t row = y; row < y + height; ++row) rasterLine(x, row, x + width - 1, row, colour);
+  // An empty rectangle draws nothing; a width of 0 would otherwise reach
+  // the pixel left of x.
+  if (width <= 0 || height <= 0) return;
+  const std::int32_t right = lastOf(x, width);
+  const std::int32_t bottom = lastOf(y, height);
+  // Rows outside the raster would write nothing, so only those inside are
+  // visited; a tall rectangle then costs no more than the raster's rows.
+  const std::int64_t firstRow = std::max<std::int64_t>(y, 0);
+  const std::int64_t lastRow = std::min<std::int64_t>(bottom, static_cast<std::int64_t>(rasterHeight) - 1);
+  for (std::int64_t row = firstRow; row <= lastRow; ++row)
+    rasterLine(x, static_cast<std::int32_t>(row), right, static_cast<std::int32_t>(row), colour);
+  // A last row outside the raster writes nothing, but its line still leaves
+  // the position at its end.
+  if (bottom != lastRow || lastRow < firstRow) rasterLine(x, bottom, right, bottom, colour);
 }
 
 void rasterEllipse(std::int32_t cx, std::int32_t cy, std::int32_t rx, std::int32_t ry, std::uint8_t colour) {

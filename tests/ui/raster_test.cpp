@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <set>
 #include <string>
 #include <utility>
@@ -202,6 +203,7 @@ TEST_P(RasterXorTest, DrawingTwiceRestoresThePicture) {
   GetParam().draw(0xFF);
   const Pixels expected = reference.changed();
   ASSERT_FALSE(expected.empty());
+  EXPECT_TRUE(reference.outsideUntouched());
 
   Canvas canvas(width, height, pitch);
   for (int y = 0; y < height; ++y)
@@ -228,7 +230,15 @@ INSTANTIATE_TEST_SUITE_P(
                               for (int i = 0; i + 1 < 7; ++i)
                                 rasterLine(points[i][0], points[i][1], points[i + 1][0], points[i + 1][1], c);
                             }},
+                      Shape{"PolylineLeavingTheRaster",
+                            [](std::uint8_t c) {
+                              // joins inside and outside the raster
+                              const int points[][2] = {{-3, 2}, {10, -4}, {30, 8}, {12, 25}, {5, 10}, {-6, 14}, {8, 6}};
+                              for (int i = 0; i + 1 < 7; ++i)
+                                rasterLine(points[i][0], points[i][1], points[i + 1][0], points[i + 1][1], c);
+                            }},
                       Shape{"Rectangle", [](std::uint8_t c) { rasterFillRect(3, 4, 21, 7, c); }},
+                      Shape{"RectangleOverTheEdges", [](std::uint8_t c) { rasterFillRect(-3, 15, 40, 9, c); }},
                       Shape{"Ellipse", [](std::uint8_t c) { rasterEllipse(11, 9, 11, 7, c); }}),
     [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
 
@@ -334,22 +344,180 @@ TEST_P(RasterFillRectTest, FillsRowByRow) {
   rasterFillRect(c.x, c.y, c.width, c.height, 0x77);
   EXPECT_EQ(canvas.changed(), c.pixels);
   EXPECT_TRUE(canvas.outsideUntouched());
-  if (c.height > 0) {
+  if (c.width > 0 && c.height > 0) {
     EXPECT_EQ(rasterX, c.x + c.width - 1);
     EXPECT_EQ(rasterY, c.y + c.height - 1);
     EXPECT_EQ(rasterPixel, canvas.address(rasterX, rasterY));
+  } else {
+    EXPECT_EQ(rasterX, 7);
+    EXPECT_EQ(rasterY, 5);
+    EXPECT_FALSE(rasterPositionValid);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RasterFillRectTest,
-    ::testing::Values(RectCase{"HeightZero", 2, 2, 3, 0, {}},
+    ::testing::Values(RectCase{"HeightZero", 2, 2, 3, 0, {}}, RectCase{"HeightNegative", 2, 2, 3, -2, {}},
+                      RectCase{"WidthZero", 2, 2, 0, 3, {}}, RectCase{"WidthNegative", 4, 1, -2, 2, {}},
                       RectCase{"WidthOne", 3, 1, 1, 4, {{3, 1}, {3, 2}, {3, 3}, {3, 4}}},
                       RectCase{"OnePixel", 0, 0, 1, 1, {{0, 0}}},
                       RectCase{"ToTheLastColumnAndRow",
                                5, 4, 3, 2,
                                {{5, 4}, {6, 4}, {7, 4}, {5, 5}, {6, 5}, {7, 5}}}),
     [](const ::testing::TestParamInfo<RectCase>& info) { return std::string(info.param.name); });
+
+struct ClipCase {
+  const char* name;
+  int x1, y1, x2, y2;
+};
+
+void PrintTo(const ClipCase& c, std::ostream* os) { *os << c.name; }
+
+class RasterClipLineTest : public ::testing::TestWithParam<ClipCase> {};
+
+// A line leaving a 12 x 10 raster writes, each once, exactly the pixels the
+// same line has inside that window when drawn whole on a larger raster, and
+// nothing outside; the position still ends on the line's end.
+TEST_P(RasterClipLineTest, WritesOnlyThePartInsideTheRaster) {
+  const ClipCase& c = GetParam();
+  constexpr int width = 12, height = 10, left = 24, top = 20;
+  for (std::int32_t mode : {rasterModeSet, rasterModeXor}) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    Canvas whole(60, 50, 64);
+    whole.use(mode);
+    rasterLine(c.x1 + left, c.y1 + top, c.x2 + left, c.y2 + top, 0x5A);
+    Pixels expected;
+    for (auto [x, y] : whole.changed())
+      if (x >= left && x < left + width && y >= top && y < top + height) expected.insert({x - left, y - top});
+
+    Canvas canvas(width, height, 16);
+    canvas.use(mode);
+    EXPECT_EQ(rasterLine(c.x1, c.y1, c.x2, c.y2, 0x5A), c.y2);
+    EXPECT_EQ(canvas.changed(), expected);
+    for (auto [x, y] : expected) EXPECT_EQ(canvas.at(x, y), 0x5A) << x << "," << y;
+    EXPECT_TRUE(canvas.outsideUntouched());
+    EXPECT_EQ(rasterX, c.x2);
+    EXPECT_EQ(rasterY, c.y2);
+    EXPECT_TRUE(rasterPositionValid);
+    const bool endInside = c.x2 >= 0 && c.x2 < width && c.y2 >= 0 && c.y2 < height;
+    EXPECT_EQ(rasterPixel, endInside ? canvas.address(c.x2, c.y2) : nullptr);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RasterClipLineTest,
+    ::testing::Values(ClipCase{"InFromTheLeft", -5, 2, 6, 5}, ClipCase{"OutOfTheRight", 3, 7, 17, 1},
+                      ClipCase{"AcrossFromCornerToCorner", -4, -3, 15, 12},
+                      ClipCase{"SteepThroughTopAndBottom", 4, -8, 8, 16},
+                      ClipCase{"VerticalThroughTopAndBottom", 6, -3, 6, 12},
+                      ClipCase{"HorizontalInFromTheRight", 20, 4, 5, 4},
+                      ClipCase{"HorizontalOutOfTheLeft", 5, 9, -6, 9},
+                      ClipCase{"DiagonalAcrossTheCorner", -3, 5, 5, -3},
+                      ClipCase{"OnlyItsEndInside", 11, -4, 11, 0},
+                      ClipCase{"WhollyAbove", -2, -1, 14, -6},
+                      ClipCase{"PassingTheCorner", 10, -3, 14, 1}),
+    [](const ::testing::TestParamInfo<ClipCase>& info) { return std::string(info.param.name); });
+
+// Ends far outside, as far as 32-bit coordinates go: the line is drawn
+// exactly (a half-way step lands at x = 1 or y = 0), without a walk over
+// its whole length.
+TEST(RasterClipTest, LinesAsLongAsCoordinatesGo) {
+  constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+  Canvas canvas(12, 10, 16);
+  rasterLine(-2000000000, 5, 2000000000, 6, 0x01);
+  Pixels expected{{0, 5}};
+  for (int x = 1; x < 12; ++x) expected.insert({x, 6});
+  EXPECT_EQ(canvas.changed(), expected);
+  EXPECT_EQ(rasterX, 2000000000);
+  EXPECT_TRUE(rasterPositionValid);
+  EXPECT_EQ(rasterPixel, nullptr);
+
+  Canvas steep(12, 10, 16);
+  rasterLine(5, lowest, 6, highest, 0x01);
+  expected.clear();
+  for (int y = 0; y < 10; ++y) expected.insert({6, y});
+  EXPECT_EQ(steep.changed(), expected);
+  EXPECT_TRUE(steep.outsideUntouched());
+}
+
+constexpr std::int32_t largest = std::numeric_limits<std::int32_t>::max();
+
+struct ClipRectCase {
+  const char* name;
+  std::int32_t x, y, width, height;
+};
+
+void PrintTo(const ClipRectCase& c, std::ostream* os) { *os << c.name; }
+
+class RasterClipRectTest : public ::testing::TestWithParam<ClipRectCase> {};
+
+// Fills, each pixel once, the rectangle's part inside an 8 x 6 raster and
+// nothing else, and leaves the position at the end of the last row (its
+// right edge cut at the largest coordinate), inside the raster or not.
+TEST_P(RasterClipRectTest, FillsOnlyThePartInsideTheRaster) {
+  const ClipRectCase& c = GetParam();
+  Canvas canvas(8, 6, 11);
+  canvas.use(rasterModeXor);
+  rasterFillRect(c.x, c.y, c.width, c.height, 0x77);
+  const std::int64_t right = std::min<std::int64_t>(std::int64_t{c.x} + c.width - 1, largest);
+  const std::int64_t bottom = std::int64_t{c.y} + c.height - 1;
+  Pixels expected;
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x)
+      if (x >= c.x && x <= right && y >= c.y && y <= bottom) expected.insert({x, y});
+  EXPECT_EQ(canvas.changed(), expected);
+  for (auto [x, y] : expected) EXPECT_EQ(canvas.at(x, y), 0x77) << x << "," << y;
+  EXPECT_TRUE(canvas.outsideUntouched());
+  EXPECT_EQ(rasterX, right);
+  EXPECT_EQ(rasterY, bottom);
+  EXPECT_TRUE(rasterPositionValid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RasterClipRectTest,
+    ::testing::Values(ClipRectCase{"OverTheTopLeft", -2, -3, 5, 5}, ClipRectCase{"OverTheBottomRight", 5, 4, 10, 10},
+                      ClipRectCase{"CoveringTheRaster", -100, -100, 300, 300},
+                      ClipRectCase{"WhollyLeft", -9, 1, 4, 3}, ClipRectCase{"WhollyAbove", 1, -7, 3, 4},
+                      ClipRectCase{"WhollyBelow", 1, 7, 3, 4},
+                      // about two thousand million rows, all but six outside
+                      ClipRectCase{"TallFromFarAbove", 2, -2000000000, 3, largest},
+                      ClipRectCase{"ReachingPastTheLargestCoordinate", 3, 2, largest, 2000000000}),
+    [](const ::testing::TestParamInfo<ClipRectCase>& info) { return std::string(info.param.name); });
+
+// A raster of negative width or height holds no pixel: nothing fits, nothing
+// is drawn (unsigned, a negative width would be taken as a huge one).
+TEST(RasterClipTest, ARasterOfNegativeSizeHoldsNoPixel) {
+  for (auto [width, height] : {std::pair{-20, 10}, {20, -10}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    Canvas canvas(20, 10, 24);
+    rasterSetGeometry(width, height, 24);
+    rasterEllipse(5, 5, 2, 2, 0x44);
+    rasterLine(1, 1, 8, 3, 0x44);
+    rasterFillRect(0, 0, 5, 5, 0x44);
+    EXPECT_TRUE(canvas.changed().empty());
+    EXPECT_TRUE(canvas.outsideUntouched());
+  }
+}
+
+// After a new buffer or geometry, a line from where the last one ended
+// writes its start pixel again: the old position's byte belonged to the old
+// raster.
+TEST(RasterClipTest, ANewRasterForgetsThePosition) {
+  Canvas first(10, 8, 12);
+  Canvas second(10, 8, 12);
+  first.use(rasterModeXor);
+  rasterLine(0, 3, 3, 3, 0x21);
+  rasterSetBuffer(second.origin());
+  rasterLine(3, 3, 6, 3, 0x21);
+  EXPECT_EQ(second.changed(), (Pixels{{3, 3}, {4, 3}, {5, 3}, {6, 3}}));
+  EXPECT_EQ(first.changed(), (Pixels{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+
+  rasterSetGeometry(10, 8, 12);
+  rasterLine(6, 3, 8, 3, 0x21);
+  EXPECT_EQ(second.changed(), (Pixels{{3, 3}, {4, 3}, {5, 3}, {7, 3}, {8, 3}}));  // (6, 3) written twice
+  EXPECT_TRUE(rasterPositionValid);
+}
 
 TEST(RasterRunTest, RunsAndWalksReturnTheLastByteWritten) {
   Canvas canvas(10, 10, 10);
