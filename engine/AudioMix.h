@@ -76,6 +76,7 @@ class AudioMix : public ControlInterface, public IStandardNotifier {
   // space low); kept as its handle, so that posting from another thread is
   // safe even after the window has gone.
   void setNotifyWindow(IWindow* window);
+  HWND notifyWindow() const { return notifyWindow_.load(std::memory_order_acquire); }
   DeviceInstance* playDevice() const { return playDevice_.load(std::memory_order_acquire); }
   AudioFile* recordTarget() const { return recordTarget_.load(std::memory_order_acquire); }
   // None: the engine has no recording capabilities to offer, so every rate is allowed.

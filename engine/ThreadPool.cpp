@@ -65,6 +65,9 @@ ThreadPoolMember* ThreadPool::addMember() {
 
 void ThreadPool::init(int initialCount, int maxCount) {
   std::lock_guard<std::mutex> guard(lock_);
+  // Once: a second start of the program's frame in one process keeps the
+  // workers it has rather than adding more.
+  if (!members_.empty()) return;
   initialCount_ = initialCount;
   maxCount_ = maxCount;
   memberCount_ = initialCount;

@@ -48,6 +48,7 @@ class ThreadPool : public IObserver {
 
   ~ThreadPool() override;
 
+  // Starts the workers; a second call, while it has workers, does nothing.
   void init(int initialCount, int maxCount);
   // 0, or -1 when a busy worker ahead of the first idle one runs this job.
   // A job that finds every worker busy waits in the ring, or is dropped

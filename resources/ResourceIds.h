@@ -22,6 +22,8 @@ inline constexpr unsigned long kFileSave = 15030;
 inline constexpr unsigned long kFileSaveAs = 15031;
 inline constexpr unsigned long kFileClose = 15032;
 inline constexpr unsigned long kFileExit = 15033;
+// The file history's items, one per slot: kFileHistoryFirst + slot (0 to 9).
+inline constexpr unsigned long kFileHistoryFirst = 15003;
 inline constexpr unsigned long kViewMenu = 15040;
 inline constexpr unsigned long kViewWaveform = 15041;
 inline constexpr unsigned long kViewMultitrack = 15042;
@@ -184,6 +186,14 @@ inline constexpr unsigned long kProgram = 15000;
 namespace window {
 inline constexpr unsigned long kMainFrame = 15000;  // its title is text::kProgramName, its icon icon::kProgram
 inline constexpr unsigned long kToolBar = 15250;
+// The tool bar's buttons, each showing the bitmap of its own id.
+inline constexpr unsigned long kToolBarView = 15251;
+inline constexpr unsigned long kToolBarNew = 15252;
+inline constexpr unsigned long kToolBarOpen = 15253;
+inline constexpr unsigned long kToolBarClose = 15254;
+inline constexpr unsigned long kToolBarCut = 15260;
+inline constexpr unsigned long kToolBarCopy = 15261;
+inline constexpr unsigned long kToolBarPaste = 15262;
 
 // The waveform view's windows.
 inline constexpr unsigned long kAudioPort = 15902;

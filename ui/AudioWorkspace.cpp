@@ -166,6 +166,8 @@ AudioWorkspace::AudioWorkspace(IFrameWindow* parent, IWindow* owner)
 }
 
 AudioWorkspace::~AudioWorkspace() {
+  // The engine posts to this window from its threads: it stops first.
+  if (AudioMix* engine = AudioMix::instance()) engine->setNotifyWindow(nullptr);
   stopHandlingEventsFor(this);
   stopHandlingNotificationsFor(wavePanel_.audioView());
   controlCanvas_.disableNotification();

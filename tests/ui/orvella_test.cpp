@@ -1,0 +1,454 @@
+// The main frame as the program builds it, in a scratch folder beside a copy
+// of default.fil, on the virtual card: placement from the profile, the file
+// history, the exit check, a failed engine start, Retry at start-up, the
+// accelerator keys, the menu's and the tool bar's commands.
+
+#include "engine/AudioMix.h"
+#include "engine/ThreadPool.h"
+#include "platform/audio/VirtualCard.h"
+#include "platform/base/IException.h"
+#include "platform/base/IProfile.h"
+#include "platform/ui/IControls.h"
+#include "platform/ui/IResource.h"
+#include "platform/ui/TestSeam.h"
+#include "resources/ResourceIds.h"
+#include "tests/platform/mmio/AudioFixtures.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/VirtualCard.h"
+#include "tests/ui/ProgramApplication.h"
+#include "ui/AudioWorkspace.h"
+#include "ui/Orvella.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+using namespace ids;
+
+// Counts the commands that reach the frame's observers (menu items and keys).
+class CommandLog : public IObserver {
+ public:
+  std::vector<unsigned long> ids;
+  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
+    if (event.notificationId() == IWindow::commandId) ids.push_back(event.eventData().asUnsignedLong() & 0xffff);
+    return *this;
+  }
+};
+
+class OrvellaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ensureProgramApplication();
+    dir.copyModule(ORVELLA_RUN_DIR "/default.fil", "default.fil");
+  }
+  void TearDown() override {
+    if (frame && frame->audioEngine()) frame->audioEngine()->stopPlayback(0, 1);
+    frame.reset();
+    testsupport::clearAudioVariables();
+    audio::resetAudioSystem();
+  }
+
+  void start(const std::vector<std::pair<std::string, std::string>>& card = {{"PACING", "fast"}}) {
+    testsupport::useVirtualCard(card);
+    frame.reset(buildMainFrame());
+    frame->show();
+    uitest::pumpUntilIdle();
+  }
+  void writeProfile(const std::function<void(IProfile&)>& fill) {
+    IProfile profile("orvmain.ini");
+    fill(profile);
+  }
+  std::string wave(const std::string& name, std::size_t frames = 4410) {
+    const std::string path = dir.path(name);
+    fixtures::writeSound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, std::vector<int16_t>(frames * 2, 500));
+    return path;
+  }
+  std::vector<IMenu::Item> fileMenu() { return frame->mainMenu().items(command::kFileMenu); }
+  // The items after Exit: separators and history items.
+  std::vector<IMenu::Item> afterExit() {
+    std::vector<IMenu::Item> items = fileMenu(), tail;
+    bool seen = false;
+    for (const IMenu::Item& item : items) {
+      if (seen) tail.push_back(item);
+      if (item.id == command::kFileExit) seen = true;
+    }
+    return tail;
+  }
+  void exitProgram() { uitest::chooseMenuItem(*frame, command::kFileExit); uitest::pumpUntilIdle(); }
+
+  testsupport::ScratchFolder dir;
+  uitest::ModalScript script;
+  std::unique_ptr<Orvella> frame;
+};
+
+TEST_F(OrvellaTest, FirstStartPlacesTheFrameByDefaultWithNoHistory) {
+  start();
+  EXPECT_EQ(frame->position(), IPoint(100, 100));
+  EXPECT_EQ(frame->size(), ISize(800, 600));
+  EXPECT_TRUE(afterExit().empty());
+  EXPECT_EQ(frame->title(), "Orvella");
+  EXPECT_TRUE(script.messageBoxes().empty());
+  EXPECT_EQ(ThreadPool::instance()->memberCount(), 3);
+}
+
+TEST_F(OrvellaTest, PlacementFromTheProfileUsesOnlyWholeReachableValues) {
+  struct Case {
+    const char* what;
+    std::optional<long> x, y, width, height;
+    IPoint place;
+    ISize size;
+  } cases[] = {
+      {"both pairs", 40, 60, 700, 500, IPoint(40, 60), ISize(700, 500)},
+      {"lone xvalue", 40, std::nullopt, std::nullopt, std::nullopt, IPoint(100, 100), ISize(800, 600)},
+      {"lone width", std::nullopt, std::nullopt, 700, std::nullopt, IPoint(100, 100), ISize(800, 600)},
+      {"size of nothing", 40, 60, 0, 500, IPoint(40, 60), ISize(800, 600)},
+      {"negative height", 40, 60, 700, -3, IPoint(40, 60), ISize(800, 600)},
+      {"off the screen", 90000, 60, 700, 500, IPoint(100, 100), ISize(700, 500)},
+      {"below and left of it", -2000, -2000, 700, 500, IPoint(100, 100), ISize(700, 500)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove("orvmain.ini");
+    writeProfile([&](IProfile& p) {
+      if (c.x) p.addOrReplaceElementWithKey("xvalue", *c.x, "windowpos");
+      if (c.y) p.addOrReplaceElementWithKey("yvalue", *c.y, "windowpos");
+      if (c.width) p.addOrReplaceElementWithKey("width", *c.width, "windowsize");
+      if (c.height) p.addOrReplaceElementWithKey("height", *c.height, "windowsize");
+    });
+    start();
+    EXPECT_EQ(frame->position(), c.place);
+    EXPECT_EQ(frame->size(), c.size);
+    frame.reset();
+  }
+}
+
+TEST_F(OrvellaTest, HistoryKeepsTheNewestTenAndEachItemOpensItsEntry) {
+  start();
+  std::vector<std::string> files;
+  for (int i = 0; i < 11; ++i) files.push_back(wave("take " + std::to_string(i) + ".wav"));
+  ASSERT_EQ(frame->openFileByName(files[0]), 0);
+  // The first file gets a separator before its item.
+  auto tail = afterExit();
+  ASSERT_EQ(tail.size(), 2u);
+  EXPECT_TRUE(tail[0].separator);
+  EXPECT_EQ(tail[1].id, command::kFileHistoryFirst);
+  EXPECT_EQ(tail[1].text, "~0 " + files[0]);
+  EXPECT_EQ(frame->title(), "Orvella - " + files[0]);
+
+  for (int i = 1; i < 11; ++i) ASSERT_EQ(frame->openFileByName(files[i]), 0);
+  // The eleventh took slot 0; the oldest went.
+  const auto& history = frame->fileHistory();
+  for (int slot = 0; slot < 10; ++slot) EXPECT_EQ(history[slot], files[10 - slot]) << slot;
+  tail = afterExit();
+  ASSERT_EQ(tail.size(), 11u);
+  for (int slot = 0; slot < 10; ++slot)
+    EXPECT_EQ(frame->mainMenu().itemText(command::kFileHistoryFirst + slot),
+              "~" + std::to_string(slot) + " " + history[slot]);
+
+  // An entry already there does not move.
+  ASSERT_EQ(frame->openFileByName(files[5]), 0);
+  for (int slot = 0; slot < 10; ++slot) EXPECT_EQ(frame->fileHistory()[slot], files[10 - slot]);
+
+  // Choosing an item opens what it shows.
+  uitest::chooseMenuItem(*frame, command::kFileHistoryFirst + 3);
+  uitest::pumpUntilIdle();
+  EXPECT_EQ(frame->title(), "Orvella - " + files[7]);
+
+  // Exit stores the ten with the keys File1 to File10, newest first.
+  exitProgram();
+  EXPECT_TRUE(frame->isClosed());
+  IProfile stored("orvmain.ini");
+  for (int slot = 0; slot < 10; ++slot)
+    EXPECT_EQ(stored.elementWithKey("File" + std::to_string(slot + 1), "File History"), files[10 - slot]);
+}
+
+TEST_F(OrvellaTest, HistoryWithOnlyFile3KeepsItsSlot) {
+  const std::string kept = wave("kept.wav");
+  writeProfile([&](IProfile& p) { p.addOrReplaceElementWithKey("File3", kept, "File History"); });
+  start();
+  auto tail = afterExit();
+  ASSERT_EQ(tail.size(), 2u);
+  EXPECT_TRUE(tail[0].separator);
+  EXPECT_EQ(tail[1].id, command::kFileHistoryFirst + 2);
+  EXPECT_EQ(tail[1].text, "~2 " + kept);
+
+  const std::string added = wave("added.wav");
+  ASSERT_EQ(frame->openFileByName(added), 0);
+  tail = afterExit();
+  ASSERT_EQ(tail.size(), 4u);
+  EXPECT_TRUE(tail[2].separator);
+  EXPECT_EQ(tail[3].id, command::kFileHistoryFirst);
+  EXPECT_EQ(frame->fileHistory()[0], added);
+  EXPECT_EQ(frame->fileHistory()[2], kept);
+}
+
+TEST_F(OrvellaTest, AFileNoFilterTakesChangesNothing) {
+  start();
+  const std::string junk = dir.write("junk.wav", "not a sound");
+  EXPECT_EQ(frame->openFileByName(junk), -1);
+  EXPECT_EQ(frame->title(), "Orvella");
+  EXPECT_TRUE(afterExit().empty());
+  ASSERT_EQ(script.messageBoxes().size(), 1u);
+}
+
+TEST_F(OrvellaTest, ExitWhileRecordingIsRefusedUntilStop) {
+  const std::string input = wave("input.wav", 44100 * 4);
+  start({{"PACING", "realtime"}, {"INPUT", input}});
+  frame->moveTo(IPoint(30, 40));
+  uitest::postStep([] {
+    uitest::selectListRow(*uitest::findWindow(window::kRateList), 2);
+    uitest::click(*uitest::findWindow(window::kApplyButton));
+  });
+  frame->audioWorkspace()->transport(TransportCode::Record);
+  ASSERT_TRUE(frame->audioEngine()->isRecording());
+  exitProgram();
+  EXPECT_FALSE(frame->isClosed());
+  ASSERT_EQ(script.messageBoxes().size(), 1u);
+  EXPECT_EQ(script.messageBoxes()[0].text, "You must stop recording before exiting program");
+  EXPECT_FALSE(IProfile("orvmain.ini").containsApplication("windowpos"));
+
+  uitest::chooseMenuItem(*frame, command::kControlStop);
+  uitest::pumpUntilIdle();
+  ASSERT_FALSE(frame->audioEngine()->isRecording());
+  exitProgram();
+  EXPECT_TRUE(frame->isClosed());
+  IProfile stored("orvmain.ini");
+  EXPECT_EQ(stored.integerWithKey("xvalue", "windowpos"), 30);
+  EXPECT_EQ(stored.integerWithKey("yvalue", "windowpos"), 40);
+  EXPECT_EQ(stored.integerWithKey("width", "windowsize"), 800);
+  EXPECT_EQ(stored.integerWithKey("height", "windowsize"), 600);
+}
+
+TEST_F(OrvellaTest, ExitWhilePlayingStopsFirst) {
+  start({{"PACING", "realtime"}});
+  ASSERT_EQ(frame->openFileByName(wave("long.wav", 44100 * 5)), 0);
+  uitest::chooseMenuItem(*frame, command::kControlPlay);
+  uitest::pumpUntilIdle();
+  ASSERT_TRUE(frame->audioEngine()->isPlaying());
+  exitProgram();
+  EXPECT_FALSE(frame->audioEngine()->isPlaying());
+  EXPECT_TRUE(frame->isClosed());
+}
+
+TEST_F(OrvellaTest, AFailedEngineStartShowsItsMessageClosesAndLeavesTheProfile) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> card;
+    const char* message;
+  } cases[] = {
+      {"no device", {{"DEVICES", "0"}}, "There are no soundcards installed -- Closing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeProfile([](IProfile& p) {
+      p.addOrReplaceElementWithKey("xvalue", 5L, "windowpos");
+      p.addOrReplaceElementWithKey("File1", "/old.wav", "File History");
+      p.addOrReplaceElementWithKey("playDeviceID", 1L, "AudioSettings");
+      p.addOrReplaceElementWithKey("recordDeviceID", 2L, "AudioSettings");
+    });
+    uitest::ModalScript boxes;
+    start(c.card);
+    ASSERT_EQ(boxes.messageBoxes().size(), 1u);
+    EXPECT_EQ(boxes.messageBoxes()[0].text, c.message);
+    EXPECT_EQ(boxes.messageBoxes()[0].icon, IMessageBox::Icon::error);
+    EXPECT_TRUE(frame->isClosed());
+    frame.reset();
+    IProfile stored("orvmain.ini");
+    EXPECT_EQ(stored.integerWithKey("xvalue", "windowpos"), 5);
+    EXPECT_FALSE(stored.containsKeyName("yvalue", "windowpos"));
+    EXPECT_FALSE(stored.containsApplication("windowsize"));
+    EXPECT_EQ(stored.elementWithKey("File1", "File History"), "/old.wav");
+    testsupport::clearAudioVariables();
+    audio::resetAudioSystem();
+  }
+}
+
+TEST_F(OrvellaTest, RetryAfterAFailedConstructionBuildsOneFrame) {
+  testsupport::useVirtualCard({{"PACING", "fast"}});
+  int attempts = 0;
+  AudioMix* failedEngine = nullptr;
+  script.answerMessageBox(IMessageBox::retry);
+  Orvella* built = constructMainFrame([&]() -> Orvella* {
+    ++attempts;
+    if (attempts == 1) {
+      // The first attempt finds no menus: it fails while building.
+      registerResourceTables(IResourceTables{});
+      try {
+        return buildMainFrame();
+      } catch (...) {
+        failedEngine = AudioMix::instance();
+        resources::registerWithLayer();
+        throw;
+      }
+    }
+    return buildMainFrame();
+  });
+  ASSERT_NE(built, nullptr);
+  frame.reset(built);
+  EXPECT_EQ(attempts, 2);
+  EXPECT_EQ(failedEngine, nullptr);
+  ASSERT_EQ(script.messageBoxes().size(), 1u);
+  EXPECT_EQ(script.messageBoxes()[0].buttons, IMessageBox::Buttons::retryCancel);
+  EXPECT_EQ(script.messageBoxes()[0].icon, IMessageBox::Icon::none);
+  EXPECT_EQ(script.messageBoxes()[0].owner, HWND(0));
+  EXPECT_EQ(AudioMix::instance(), frame->audioEngine());
+  EXPECT_EQ(ThreadPool::instance()->memberCount(), 3);
+  EXPECT_EQ(uitest::findWindow(window::kMainFrame), frame.get());
+}
+
+TEST_F(OrvellaTest, RetryAfterAFailedInitialisationDropsThatFrame) {
+  testsupport::useVirtualCard({{"PACING", "fast"}});
+  script.answerMessageBox(IMessageBox::retry);
+  int attempts = 0;
+  Orvella* built = constructMainFrame([&]() -> Orvella* {
+    if (++attempts == 1) {
+      auto failed = std::make_unique<Orvella>(window::kMainFrame, IWindow::desktopWindow(), nullptr);
+      throw IException("initialisation failed");
+    }
+    return buildMainFrame();
+  });
+  frame.reset(built);
+  ASSERT_NE(built, nullptr);
+  EXPECT_EQ(ThreadPool::instance()->memberCount(), 3);
+  EXPECT_EQ(AudioMix::instance(), frame->audioEngine());
+}
+
+TEST_F(OrvellaTest, CancelAtStartUpBuildsNothing) {
+  testsupport::useVirtualCard({{"PACING", "fast"}});
+  script.answerMessageBox(IMessageBox::cancel);
+  registerResourceTables(IResourceTables{});
+  Orvella* built = constructMainFrame(buildMainFrame);
+  resources::registerWithLayer();
+  EXPECT_EQ(built, nullptr);
+  EXPECT_EQ(AudioMix::instance(), nullptr);
+  EXPECT_EQ(uitest::findWindow(window::kMainFrame), nullptr);
+}
+
+TEST_F(OrvellaTest, AcceleratorKeysReachOnlyTheirCommands) {
+  start();
+  CommandLog log;
+  log.handleNotificationsFor(*frame);
+  struct Case {
+    const char* what;
+    unsigned short key, flags;
+    std::optional<unsigned long> command;
+  } cases[] = {
+      {"Space", VK_SPACE, 0, command::kControlPlay},
+      {"keypad Enter", VK_ENTER, 0, command::kControlStop},
+      {"Pause", VK_PAUSE, 0, command::kControlPause},
+      {"Home", VK_HOME, 0, command::kControlRewind},
+      {"main Enter", VK_NEWLINE, 0, std::nullopt},
+      {"End", VK_END, 0, std::nullopt},
+      {"Ctrl+Ins", VK_INSERT, AF_CONTROL, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.ids.clear();
+    uitest::pressKey(*frame, c.key, c.flags);
+    uitest::pumpUntilIdle();
+    if (c.command) {
+      ASSERT_EQ(log.ids.size(), 1u);
+      EXPECT_EQ(log.ids[0], *c.command);
+    } else {
+      EXPECT_TRUE(log.ids.empty());
+    }
+  }
+  log.stopHandlingNotificationsFor(*frame);
+}
+
+TEST_F(OrvellaTest, SpacePlaysWithAButtonFocusedAndKeysDriveTheEngine) {
+  start({{"PACING", "realtime"}});
+  ASSERT_EQ(frame->openFileByName(wave("long.wav", 44100 * 5)), 0);
+  AudioMix* engine = frame->audioEngine();
+  IWindow* stopButton = uitest::findWindow(window::kStopButton);
+  ASSERT_NE(stopButton, nullptr);
+  uitest::pressKey(*stopButton, VK_SPACE);
+  uitest::pumpUntilIdle();
+  EXPECT_TRUE(engine->isPlaying());
+  uitest::pressKey(*frame, VK_PAUSE);
+  uitest::pumpUntilIdle();
+  EXPECT_TRUE(engine->isPaused());
+  uitest::pressKey(*frame, VK_ENTER);
+  uitest::pumpUntilIdle();
+  EXPECT_FALSE(engine->isPlaying());
+  // Ctrl+Space asks for the recording format.
+  bool dialogShown = false;
+  uitest::pressKey(*frame, VK_SPACE, AF_CONTROL);
+  // Posted after the key's command, so it runs inside the dialog's modal run.
+  uitest::postStep([&] {
+    IWindow* cancel = uitest::findWindow(window::kCancelButton);
+    dialogShown = uitest::findWindow(window::kRecordingWindow) != nullptr;
+    if (cancel) uitest::click(*cancel);
+  });
+  uitest::pumpUntilIdle();
+  EXPECT_TRUE(dialogShown);
+  EXPECT_FALSE(engine->isRecording());
+}
+
+TEST_F(OrvellaTest, MenuAndToolBarCommands) {
+  start();
+  // Loop Mode twice leaves its mark off.
+  uitest::chooseMenuItem(*frame, command::kOptionsLoopMode);
+  uitest::pumpUntilIdle();
+  EXPECT_TRUE(frame->mainMenu().isItemChecked(command::kOptionsLoopMode));
+  uitest::chooseMenuItem(*frame, command::kOptionsLoopMode);
+  uitest::pumpUntilIdle();
+  EXPECT_FALSE(frame->mainMenu().isItemChecked(command::kOptionsLoopMode));
+
+  uitest::chooseMenuItem(*frame, command::kHelpProductInformation);
+  uitest::pumpUntilIdle();
+  ASSERT_EQ(script.messageBoxes().size(), 1u);
+  EXPECT_EQ(script.messageBoxes()[0].text, "Orvella Build 0.33");
+  EXPECT_EQ(script.messageBoxes()[0].icon, IMessageBox::Icon::information);
+
+  // Settings runs the notebook modally, owned by the frame.
+  bool settingsShown = false;
+  uitest::chooseMenuItem(*frame, command::kOptionsSettings);
+  uitest::postStep([&] {
+    auto* notebook = dynamic_cast<IFrameWindow*>(uitest::findWindow(window::kSettings));
+    settingsShown = notebook && notebook->isModal() && notebook->owner() == frame.get();
+    if (IWindow* cancel = uitest::findWindow(window::kCancelButton)) uitest::click(*cancel);
+  });
+  uitest::pumpUntilIdle();
+  EXPECT_TRUE(settingsShown);
+
+  // Seven buttons; view switches the mode, the editing ones do nothing.
+  for (unsigned long id : {window::kToolBarView, window::kToolBarNew, window::kToolBarOpen, window::kToolBarClose,
+                           window::kToolBarCut, window::kToolBarCopy, window::kToolBarPaste})
+    EXPECT_NE(uitest::findWindow(id), nullptr) << id;
+  uitest::click(*uitest::findWindow(window::kToolBarView));
+  uitest::pumpUntilIdle();
+  EXPECT_EQ(frame->audioWorkspace()->getMode(), 1);
+  uitest::click(*uitest::findWindow(window::kToolBarCut));
+  uitest::pumpUntilIdle();
+  EXPECT_EQ(frame->audioWorkspace()->getMode(), 1);
+
+  ASSERT_EQ(frame->openFileByName(wave("shown.wav")), 0);
+  uitest::click(*uitest::findWindow(window::kToolBarClose));
+  uitest::pumpUntilIdle();
+  EXPECT_EQ(frame->title(), "Orvella");
+}
+
+TEST_F(OrvellaTest, AWorkspaceGoingAwayStopsTheEnginesPosts) {
+  start();
+  AudioMix* engine = frame->audioEngine();
+  EXPECT_EQ(engine->notifyWindow(), frame->audioWorkspace()->handle());
+  auto second = std::make_unique<AudioWorkspace>(frame.get(), frame.get());
+  EXPECT_EQ(engine->notifyWindow(), second->handle());
+  second.reset();
+  EXPECT_EQ(engine->notifyWindow(), HWND(0));
+}
+
+TEST_F(OrvellaTest, CloseFromTheSystemMenuRunsTheExitCheck) {
+  start();
+  uitest::closeFrame(*frame);
+  uitest::pumpUntilIdle();
+  EXPECT_TRUE(frame->isClosed());
+  EXPECT_TRUE(IProfile("orvmain.ini").containsApplication("windowsize"));
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "engine/ControlInterface.h"
+#include "engine/FilterManager.h"
+#include "platform/base/IHandler.h"
+#include "platform/base/IHandlers.h"
+#include "platform/base/INotifier.h"
+#include "platform/base/IObserver.h"
+#include "platform/ui/IFrameWindow.h"
+#include "platform/ui/IMenu.h"
+#include "platform/ui/IToolBar.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+class AudioMix;
+class AudioWorkspace;
+class IProfile;
+class Orvella;
+
+// The menu bar of the main frame, set once by its constructor; the workspace
+// reads the check mark of Loop Mode through it. None until then.
+extern IMenuBar* sharedMenuBar;
+
+// The tool bar of the main frame: view switch, new, open and close in one
+// group, cut, copy and paste (which do nothing) in another. It passes each
+// button's click on to its own observers, with the button as notifier.
+class MainToolBar : public IToolBar, public ControlInterface, public IObserver {
+ public:
+  MainToolBar(unsigned long id, IFrameWindow* owner, Location location = aboveClient, bool groupWithPreceding = false,
+              IStyle style = IToolBar::defaultStyle());
+  ~MainToolBar() override;
+
+  void reset() override {}
+  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+
+ private:
+  IToolBarButton viewButton;
+  IToolBarButton newButton;
+  IToolBarButton openButton;
+  IToolBarButton closeButton;
+  IToolBarButton cutButton;
+  IToolBarButton copyButton;
+  IToolBarButton pasteButton;
+};
+
+// Menu items and accelerator keys of the frame (its command notifications)
+// turned into the frame's and the workspace's operations.
+class FrameCommandConnection : public IObserver, public IStandardNotifier {
+ public:
+  FrameCommandConnection(Orvella* target, unsigned long frameId) : target_(target), frameId_(frameId) {}
+  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+  // The same table for a command event itself; nothing calls it.
+  void dispatchCommand(ICommandEvent& event);
+
+ private:
+  void act(unsigned long commandId);
+  Orvella* target_;
+  unsigned long frameId_;
+};
+
+// The tool bar's button clicks turned into the frame's operations.
+class ToolBarConnection : public IObserver, public IStandardNotifier {
+ public:
+  explicit ToolBarConnection(Orvella* target) : target_(target) {}
+  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+  // The same table by button id; the action's result. Nothing calls it.
+  int dispatchButton(unsigned long buttonId);
+
+ private:
+  Orvella* target_;
+};
+
+// The main frame: owner of the engine, the workspace, the filter manager,
+// the profile "orvmain.ini" of the current directory, the tool bar, the
+// accelerator table and the thread pool. Window thread.
+class Orvella : public IFrameWindow, public IFrameHandler, public ICommandHandler {
+ public:
+  static const INotificationId readyId;  // "Orvella::readyId", raised by initializePart
+  static constexpr int kHistorySlots = 10;
+
+  static IStyle defaultStyle();
+  static IRectangle defaultFramingSpec();
+  static std::string defaultTitle();
+
+  Orvella(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rectangle = defaultFramingSpec(),
+          IStyle style = defaultStyle(), const std::string& title = defaultTitle());
+  ~Orvella() override;
+
+  virtual void initializePart();
+
+  int openFileByName(const std::string& name);
+  int openFile();
+  void newDocument();
+  int closeFile();
+  int queryExit();
+
+  const std::array<std::string, kHistorySlots>& fileHistory() const { return history; }
+  AudioWorkspace* audioWorkspace() const { return workspace.get(); }
+  MainToolBar* mainToolBar() const { return toolBar.get(); }
+  AudioMix* audioEngine() const { return audioMix.get(); }
+  FilterManager& filters() { return filterManager; }
+  IProfile* settingsProfile() const { return profile.get(); }
+  IMenuBar& mainMenu() { return *menuBar; }
+
+ protected:
+  bool activated(IFrameEvent& event) override;
+  bool systemCommand(ICommandEvent& event) override;
+
+ private:
+  int makeConnections();
+  void restoreWindowPlacement();
+  void loadFileHistory();
+  void createAccelerator();
+  void initAudioEngine(IProfile* settings);
+  void discoverFilters();
+  void addToFileHistory();
+  void saveFileHistory();
+  void showMessage(unsigned long textId);
+  // The destruction's order, also for a construction that failed halfway.
+  void tearDown();
+
+  std::array<std::string, kHistorySlots> history;
+  std::unique_ptr<IMenuBar> menuBar;
+  std::unique_ptr<AudioWorkspace> workspace;
+  std::unique_ptr<MainToolBar> toolBar;
+  std::unique_ptr<AudioMix> audioMix;
+  FilterManager filterManager;
+  std::unique_ptr<IAccelerator> accelerator;
+  std::unique_ptr<FrameCommandConnection> commandConnection;
+  std::unique_ptr<ToolBarConnection> toolBarConnection;
+  std::unique_ptr<IProfile> profile;
+  bool observingEngine_ = false;
+};
+
+// Start-up's construction with its Retry/Cancel box: `build` makes and
+// initialises one frame; a class-library exception shows its text (owned by
+// the desktop, no icon). Retry builds again, once what the failed attempt
+// built is gone; Cancel gives none.
+Orvella* constructMainFrame(const std::function<Orvella*()>& build);
+Orvella* buildMainFrame();
+
+// The folder that holds the running program (from /proc/self/exe), empty
+// when it cannot be told.
+std::string programFolder();

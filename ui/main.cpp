@@ -1,0 +1,28 @@
+// The program's entry: the run folder becomes the current directory, then
+// the main frame is built (Retry/Cancel on a class-library exception), shown
+// and run until it closes.
+
+#include "platform/ui/IApplication.h"
+#include "resources/Resources.h"
+#include "ui/Orvella.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+  // Filters and "orvmain.ini" are looked up in the current directory: they
+  // are always those beside the program, never those of wherever it was
+  // started from (a folder of downloads with a "*.fil" in it, say).
+  const std::string folder = programFolder();
+  if (folder.empty() || ::chdir(folder.c_str()) != 0)
+    std::fprintf(stderr, "orvmain: cannot change to the program's folder \"%s\"\n", folder.c_str());
+  IApplication::current().setArgs(argc, argv);
+  resources::registerWithLayer();
+  Orvella* frame = constructMainFrame(buildMainFrame);
+  if (!frame) return 0;
+  frame->setAutoDeleteObject();
+  frame->setExitOnClose();
+  frame->show();
+  IApplication::current().run();
+  return 0;
+}
