@@ -52,3 +52,25 @@ function(orvella_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${props})
 endfunction()
+
+# orvella_xvfb_test(TARGET [SUBFOLDER DIR]): runs a picture test program once
+# more under a real X server, where xvfb-run is installed; SUBFOLDER keeps
+# its pictures apart from the offscreen ones of the same names.
+function(orvella_xvfb_test target)
+  cmake_parse_arguments(ARG "" "SUBFOLDER" "" ${ARGN})
+  find_program(XVFB_RUN xvfb-run)
+  if(NOT XVFB_RUN)
+    return()
+  endif()
+  set(wd ${CMAKE_CURRENT_BINARY_DIR})
+  if(ARG_SUBFOLDER)
+    set(wd ${CMAKE_CURRENT_BINARY_DIR}/${ARG_SUBFOLDER})
+    file(MAKE_DIRECTORY ${wd})
+  endif()
+  add_test(NAME ${target}_xvfb COMMAND ${XVFB_RUN} -a $<TARGET_FILE:${target}> WORKING_DIRECTORY ${wd})
+  set_tests_properties(${target}_xvfb PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;ORVELLA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    # libxkbcommon-x11 hands strndup a buffer without a terminating zero,
+    # which the address sanitizer's strict string checks report.
+    ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::strict_string_checks=0")
+endfunction()
