@@ -1,0 +1,114 @@
+// The program's run as main makes it (build, show, run the loop) ending by
+// itself at start-up: no sound card closes it after its message, no filter
+// module leaves it running after its message until the user exits. The
+// message boxes are answered by a script, so a hang is the loop not ending.
+
+#include "engine/AudioMix.h"
+#include "platform/audio/VirtualCard.h"
+#include "platform/ui/IApplication.h"
+#include "platform/ui/TestSeam.h"
+#include "resources/ResourceIds.h"
+#include "resources/Resources.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/VirtualCard.h"
+#include "tests/ui/ProgramApplication.h"
+#include "ui/Orvella.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using namespace ids;
+
+constexpr std::chrono::seconds kRunLimit{20};
+
+// Ends the test program with a failure when the loop has not ended in time:
+// a hung run would otherwise only show as ctest's own time-out, if any.
+class Watchdog {
+ public:
+  explicit Watchdog(const char* what)
+      : thread_([this, what] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (!done_.wait_for(lock, kRunLimit, [this] { return finished_; })) {
+            std::fprintf(stderr, "%s: run did not return within %lld s\n", what,
+                         static_cast<long long>(kRunLimit.count()));
+            std::_Exit(1);
+          }
+        }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      finished_ = true;
+    }
+    done_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_;
+  bool finished_ = false;
+  std::thread thread_;
+};
+
+class ProgramRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ensureProgramApplication(); }
+  void TearDown() override {
+    testsupport::clearAudioVariables();
+    audio::resetAudioSystem();
+  }
+
+  // What main does once the run folder is the current directory; the step
+  // runs inside the loop, as the user's first action.
+  void runProgram(const char* what, const std::function<void(Orvella&)>& step = {}) {
+    Watchdog watchdog(what);
+    Orvella* frame = constructMainFrame(buildMainFrame);
+    ASSERT_NE(frame, nullptr);
+    frame->setAutoDeleteObject();
+    frame->setExitOnClose();
+    frame->show();
+    if (step) uitest::postStep([frame, step] { step(*frame); });
+    IApplication::current().run();
+    // Closed and gone: the frame deleted itself, and with it the engine.
+    uitest::pumpUntilIdle();
+    EXPECT_EQ(uitest::findWindow(window::kMainFrame), nullptr);
+    EXPECT_EQ(AudioMix::instance(), nullptr);
+  }
+
+  testsupport::ScratchFolder dir;
+  uitest::ModalScript script;
+};
+
+TEST_F(ProgramRunTest, NoSoundCardShowsItsMessageAndRunReturns) {
+  dir.copyModule(ORVELLA_RUN_DIR "/default.fil", "default.fil");
+  testsupport::useVirtualCard({{"DEVICES", "0"}});
+  script.answerMessageBox(IMessageBox::ok);
+  runProgram("no sound card");
+  ASSERT_EQ(script.messageBoxes().size(), 1u);
+  EXPECT_EQ(script.messageBoxes()[0].text, "There are no soundcards installed -- Closing");
+  EXPECT_EQ(script.messageBoxes()[0].icon, IMessageBox::Icon::error);
+}
+
+TEST_F(ProgramRunTest, NoFilterModuleShowsItsMessageAndExitEndsTheRun) {
+  testsupport::useVirtualCard({{"PACING", "fast"}});
+  script.answerMessageBox(IMessageBox::ok);
+  bool openAfterMessage = false;
+  runProgram("no filter module", [&](Orvella& frame) {
+    openAfterMessage = !frame.isClosed();
+    uitest::chooseMenuItem(frame, command::kFileExit);
+  });
+  EXPECT_TRUE(openAfterMessage);
+  ASSERT_EQ(script.messageBoxes().size(), 1u);
+  EXPECT_EQ(script.messageBoxes()[0].text, "There are no audio format filters available -- Check installation");
+  EXPECT_EQ(script.messageBoxes()[0].icon, IMessageBox::Icon::error);
+}
+
+}  // namespace
