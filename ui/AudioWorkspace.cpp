@@ -316,6 +316,21 @@ int AudioWorkspace::transport(TransportCode code) {
   return 0;
 }
 
+int AudioWorkspace::openIntoTable(const std::string& name, os::ModuleHandle module, int withSource) {
+  StreamTable* table = StreamTable::instance();
+  const int slot = table->openFile(name, module, withSource);
+  if (slot < 0) {
+    showMessage(ids::text::kNoStreams);
+    return -1;
+  }
+  if (!opened(*table->fileAt(slot))) {
+    table->releaseFile(slot);
+    showMessage(ids::text::kFileNotUnderstood);
+    return -1;
+  }
+  return slot;
+}
+
 int AudioWorkspace::openFile(const std::string& name, os::ModuleHandle module) {
   lastModule_ = module;
   StreamTable* table = StreamTable::instance();
@@ -325,32 +340,16 @@ int AudioWorkspace::openFile(const std::string& name, os::ModuleHandle module) {
     // The view stops and waits for its render before its file closes.
     resetWaveformView();
     if (shown >= 0) table->releaseFile(shown);
-    const int slot = table->openFile(name, module, 1);
-    if (slot < 0) {
-      showMessage(ids::text::kNoStreams);
-      return 0;
-    }
-    if (!opened(*table->fileAt(slot))) {
-      table->releaseFile(slot);
-      showMessage(ids::text::kFileNotUnderstood);
-      return 0;
-    }
+    const int slot = openIntoTable(name, module, 1);
+    if (slot < 0) return 0;
     showSlot(slot);
   } else {
     if (!multitrackPort_.anyEmpty()) {
       showMessage(ids::text::kNoTrack);
       return 0;
     }
-    const int slot = table->openFile(name, module, 0);
-    if (slot < 0) {
-      showMessage(ids::text::kNoStreams);
-      return 0;
-    }
-    if (!opened(*table->fileAt(slot))) {
-      table->releaseFile(slot);
-      showMessage(ids::text::kFileNotUnderstood);
-      return 0;
-    }
+    const int slot = openIntoTable(name, module, 0);
+    if (slot < 0) return 0;
     multitrackPort_.loadFirstEmpty(table->fileAt(slot), slot);
   }
   IMenuBar* menu = parentWindow_->menuBar();

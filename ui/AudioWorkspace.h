@@ -117,6 +117,9 @@ class AudioWorkspace : public ViewMode, public IObserver, public IObjectWindow, 
 
  private:
   void showMessage(unsigned long textId, bool warning = false);
+  // Opens a file into a free slot of the table; -1, with the message shown,
+  // when the table is full or the file does not open.
+  int openIntoTable(const std::string& name, os::ModuleHandle module, int withSource);
   // The main view emptied: scroll, view, info bar and canvas back to nothing.
   void resetWaveformView();
   // Shows the file of the slot in the main view (nothing for -1).
