@@ -8,8 +8,10 @@
 #include "platform/base/IMessageBox.h"
 #include "platform/base/IProfile.h"
 #include "platform/base/WindowHandle.h"
+#include "platform/ui/IApplication.h"
 #include "platform/ui/IControls.h"
 #include "resources/ResourceIds.h"
+#include "resources/Resources.h"
 #include "resources/StringTable.h"
 #include "ui/AudioWorkspace.h"
 #include "ui/Settings.h"
@@ -439,6 +441,17 @@ Orvella* constructMainFrame(const std::function<Orvella*()>& build) {
       if (answer != IMessageBox::retry) return nullptr;
     }
   }
+}
+
+void runMainFrame(const std::function<void(Orvella&)>& shown) {
+  resources::registerWithLayer();
+  Orvella* frame = constructMainFrame(buildMainFrame);
+  if (!frame) return;
+  frame->setAutoDeleteObject();
+  frame->setExitOnClose();
+  frame->show();
+  if (shown) shown(*frame);
+  IApplication::current().run();
 }
 
 std::string programFolder() {

@@ -142,6 +142,12 @@ class Orvella : public IFrameWindow, public IFrameHandler, public ICommandHandle
 Orvella* constructMainFrame(const std::function<Orvella*()>& build);
 Orvella* buildMainFrame();
 
+// The program's run once its folder is the current directory: the resources
+// registered with the window layer, the main frame built (Retry/Cancel),
+// shown and run until it closes. Returns when the run has ended. `shown`, if
+// given, is called with the frame once it shows, before the run begins.
+void runMainFrame(const std::function<void(Orvella&)>& shown = {});
+
 // The folder that holds the running program (from /proc/self/exe), empty
 // when it cannot be told.
 std::string programFolder();

@@ -3,7 +3,6 @@
 // and run until it closes.
 
 #include "platform/ui/IApplication.h"
-#include "resources/Resources.h"
 #include "ui/Orvella.h"
 
 #include <cstdio>
@@ -17,12 +16,6 @@ int main(int argc, char** argv) {
   if (folder.empty() || ::chdir(folder.c_str()) != 0)
     std::fprintf(stderr, "orvmain: cannot change to the program's folder \"%s\"\n", folder.c_str());
   IApplication::current().setArgs(argc, argv);
-  resources::registerWithLayer();
-  Orvella* frame = constructMainFrame(buildMainFrame);
-  if (!frame) return 0;
-  frame->setAutoDeleteObject();
-  frame->setExitOnClose();
-  frame->show();
-  IApplication::current().run();
+  runMainFrame();
   return 0;
 }

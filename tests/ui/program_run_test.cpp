@@ -66,17 +66,16 @@ class ProgramRunTest : public ::testing::Test {
     audio::resetAudioSystem();
   }
 
-  // What main does once the run folder is the current directory; the step
-  // runs inside the loop, as the user's first action.
+  // The run main makes once the run folder is the current directory; the
+  // step runs inside the loop, as the user's first action.
   void runProgram(const char* what, const std::function<void(Orvella&)>& step = {}) {
     Watchdog watchdog(what);
-    Orvella* frame = constructMainFrame(buildMainFrame);
-    ASSERT_NE(frame, nullptr);
-    frame->setAutoDeleteObject();
-    frame->setExitOnClose();
-    frame->show();
-    if (step) uitest::postStep([frame, step] { step(*frame); });
-    IApplication::current().run();
+    bool shown = false;
+    runMainFrame([&](Orvella& frame) {
+      shown = true;
+      if (step) uitest::postStep([&frame, step] { step(frame); });
+    });
+    EXPECT_TRUE(shown);
     // Closed and gone: the frame deleted itself, and with it the engine.
     uitest::pumpUntilIdle();
     EXPECT_EQ(uitest::findWindow(window::kMainFrame), nullptr);
