@@ -71,6 +71,7 @@ std::uint32_t openDevice(std::uint32_t flags, MCI_AMP_OPEN_PARMS* p) {
   Backend* backend;
   {
     std::lock_guard lk(r.m);
+    if (r.opensLeft == 0) return MCIERR_DEVICE_OPEN_FAILED;
     backend = backendLocked(r);
   }
   const int count = backend->deviceCount();
@@ -91,6 +92,7 @@ std::uint32_t openDevice(std::uint32_t flags, MCI_AMP_OPEN_PARMS* p) {
     inst = std::make_shared<Instance>(id, number, p->hwndCallback, device, backend);
     r.instances[id] = inst;
     p->usDeviceID = id;
+    if (r.opensLeft > 0) r.opensLeft--;
   }
   inst->startThread(inst);
   return MCIERR_SUCCESS;

@@ -150,6 +150,13 @@ void resetAudioSystem() {
   r.devices.clear();
   r.backend.reset();
   r.nextId = 1;
+  r.opensLeft = -1;
+}
+
+void virtualcard::failOpensAfter(int opens) {
+  Registry& r = registry();
+  std::lock_guard lk(r.m);
+  r.opensLeft = opens < 0 ? -1 : opens;
 }
 
 }  // namespace audio

@@ -20,6 +20,8 @@ struct Registry {
   std::map<int, std::shared_ptr<DeviceState>> devices;
   std::map<std::uint16_t, std::shared_ptr<Instance>> instances;
   std::uint16_t nextId = 1;
+  // Opens that may still succeed before every open fails; -1 for no limit.
+  int opensLeft = -1;
 };
 
 Registry& registry();

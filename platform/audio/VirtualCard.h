@@ -26,6 +26,10 @@ void returnDevice(int number);
 // The next buffer that a stream of device `number` finishes reports an
 // underrun (MIX_STREAM_ERROR with status MIX_ERROR_UNDERRUN).
 void injectUnderrun(int number);
+// After `opens` more MCI_OPENs succeed, every further MCI_OPEN of any device
+// fails with MCIERR_DEVICE_OPEN_FAILED, as when the card goes between two
+// opens; a negative count (or resetAudioSystem) lifts the limit.
+void failOpensAfter(int opens);
 
 // What the last stream set up on device `number` was told through MCI_SET
 // and MCI_CONNECTOR (the virtual card applies none of it to the samples).

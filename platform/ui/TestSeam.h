@@ -44,8 +44,9 @@ void mouseMove(IWindow& window, const IPoint& position);
 // Chooses a menu item (of a menu bar, a pop-up menu or a frame's menu bar).
 void chooseMenuItem(IMenu& menu, unsigned long itemId);
 void chooseMenuItem(IFrameWindow& frame, unsigned long itemId);
-// Presses a key (VK_ of IResource.h, with AF_CONTROL, AF_SHIFT, AF_ALT) in
-// the window, which first gets the focus.
+// Presses a key (VK_ of IResource.h, or 'A' to 'Z' and '0' to '9' for those
+// keys; with AF_CONTROL, AF_SHIFT, AF_ALT) in the window, which first gets
+// the focus.
 void pressKey(IWindow& window, unsigned short virtualKey, unsigned short flags = 0);
 // Types the text into the window (an entry field, a spin button's field).
 void typeText(IWindow& window, const std::string& text);

@@ -119,7 +119,13 @@ QtKey qtKey(unsigned short virtualKey, unsigned short flags) {
     case VK_END: qt.key = Qt::Key_End; break;
     case VK_INSERT: qt.key = Qt::Key_Insert; break;
     case VK_ESC: qt.key = Qt::Key_Escape; break;
-    default: throw IException("The test seam cannot press that key.");
+    default:
+      // A letter or a digit stands for its own key.
+      if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9')) {
+        qt.key = static_cast<Qt::Key>(virtualKey);
+        break;
+      }
+      throw IException("The test seam cannot press that key.");
   }
   if (flags & AF_CONTROL) qt.modifiers |= Qt::ControlModifier;
   if (flags & AF_SHIFT) qt.modifiers |= Qt::ShiftModifier;

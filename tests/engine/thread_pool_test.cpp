@@ -53,6 +53,8 @@ class ThreadPoolTest : public ::testing::Test {
 };
 
 TEST_F(ThreadPoolTest, JobsTakeIdleWorkersInOrderThenGrowThenQueue) {
+  // A second start keeps the workers there are.
+  pool_->init(3, 5);
   EXPECT_EQ(pool_->memberCount(), 3);
   for (int i = 0; i < 3; ++i) ASSERT_EQ(pool_->submit(&job(i)), 0);
   for (int i = 0; i < 3; ++i) {

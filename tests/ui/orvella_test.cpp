@@ -4,6 +4,7 @@
 // accelerator keys, the menu's and the tool bar's commands.
 
 #include "engine/AudioMix.h"
+#include "engine/SharedProfile.h"
 #include "engine/ThreadPool.h"
 #include "platform/audio/VirtualCard.h"
 #include "platform/base/IException.h"
@@ -18,12 +19,16 @@
 #include "tests/ui/ProgramApplication.h"
 #include "ui/AudioWorkspace.h"
 #include "ui/Orvella.h"
+#include "ui/SharedViews.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -238,9 +243,12 @@ TEST_F(OrvellaTest, AFailedEngineStartShowsItsMessageClosesAndLeavesTheProfile) 
   struct Case {
     const char* what;
     std::vector<std::pair<std::string, std::string>> card;
+    int opensThatWork;  // then every open fails; -1: no limit
     const char* message;
   } cases[] = {
-      {"no device", {{"DEVICES", "0"}}, "There are no soundcards installed -- Closing"},
+      {"no device", {{"DEVICES", "0"}}, -1, "There are no soundcards installed -- Closing"},
+      // The playback device opens, the recording device no longer does.
+      {"recording device gone", {{"PACING", "fast"}}, 1, "Multimedia system did not initialize properly -- Closing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -251,7 +259,11 @@ TEST_F(OrvellaTest, AFailedEngineStartShowsItsMessageClosesAndLeavesTheProfile) 
       p.addOrReplaceElementWithKey("recordDeviceID", 2L, "AudioSettings");
     });
     uitest::ModalScript boxes;
-    start(c.card);
+    testsupport::useVirtualCard(c.card);
+    audio::virtualcard::failOpensAfter(c.opensThatWork);
+    frame.reset(buildMainFrame());
+    frame->show();
+    uitest::pumpUntilIdle();
     ASSERT_EQ(boxes.messageBoxes().size(), 1u);
     EXPECT_EQ(boxes.messageBoxes()[0].text, c.message);
     EXPECT_EQ(boxes.messageBoxes()[0].icon, IMessageBox::Icon::error);
@@ -271,16 +283,19 @@ TEST_F(OrvellaTest, RetryAfterAFailedConstructionBuildsOneFrame) {
   testsupport::useVirtualCard({{"PACING", "fast"}});
   int attempts = 0;
   AudioMix* failedEngine = nullptr;
+  bool sharedLeftOver = true;
   script.answerMessageBox(IMessageBox::retry);
   Orvella* built = constructMainFrame([&]() -> Orvella* {
     ++attempts;
     if (attempts == 1) {
-      // The first attempt finds no menus: it fails while building.
-      registerResourceTables(IResourceTables{});
+      // The first attempt finds no accelerator table: it fails late, when
+      // the engine, the workers and the menus are made.
+      registerResourceTables({&resources::findMenu, nullptr, &resources::findBitmap, &resources::findIcon});
       try {
         return buildMainFrame();
       } catch (...) {
         failedEngine = AudioMix::instance();
+        sharedLeftOver = sharedMenuBar || sharedProfile || sharedFilterManager;
         resources::registerWithLayer();
         throw;
       }
@@ -291,6 +306,7 @@ TEST_F(OrvellaTest, RetryAfterAFailedConstructionBuildsOneFrame) {
   frame.reset(built);
   EXPECT_EQ(attempts, 2);
   EXPECT_EQ(failedEngine, nullptr);
+  EXPECT_FALSE(sharedLeftOver);
   ASSERT_EQ(script.messageBoxes().size(), 1u);
   EXPECT_EQ(script.messageBoxes()[0].buttons, IMessageBox::Buttons::retryCancel);
   EXPECT_EQ(script.messageBoxes()[0].icon, IMessageBox::Icon::none);
@@ -344,6 +360,7 @@ TEST_F(OrvellaTest, AcceleratorKeysReachOnlyTheirCommands) {
       {"main Enter", VK_NEWLINE, 0, std::nullopt},
       {"End", VK_END, 0, std::nullopt},
       {"Ctrl+Ins", VK_INSERT, AF_CONTROL, std::nullopt},
+      {"Ctrl+A", 'A', AF_CONTROL, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -441,6 +458,40 @@ TEST_F(OrvellaTest, AWorkspaceGoingAwayStopsTheEnginesPosts) {
   EXPECT_EQ(engine->notifyWindow(), second->handle());
   second.reset();
   EXPECT_EQ(engine->notifyWindow(), HWND(0));
+}
+
+// Jobs on the pool (renders, in the program) end before the views go: more
+// jobs than workers, so some still wait when the frame is deleted.
+TEST_F(OrvellaTest, DestructionLetsEveryPooledJobEndBeforeTheViewsGo) {
+  start();
+  class SlowJob : public IThreadFn {
+   public:
+    SlowJob(AudioMix* engine, std::atomic<int>& ended, std::atomic<int>& endedWithViews)
+        : engine_(engine), ended_(ended), endedWithViews_(endedWithViews) {}
+    void run() override {
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      // The workspace clears the engine's notify window as it goes.
+      if (engine_->notifyWindow() != HWND(0)) endedWithViews_++;
+      ended_++;
+    }
+
+   private:
+    AudioMix* engine_;
+    std::atomic<int>& ended_;
+    std::atomic<int>& endedWithViews_;
+  };
+  std::atomic<int> ended{0}, endedWithViews{0};
+  std::vector<std::unique_ptr<SlowJob>> jobs;
+  for (int i = 0; i < 6; ++i) {
+    jobs.push_back(std::make_unique<SlowJob>(frame->audioEngine(), ended, endedWithViews));
+    bool dropped = false;
+    ThreadPool::instance()->submit(jobs.back().get(), &dropped);
+    ASSERT_FALSE(dropped);
+  }
+  ASSERT_GT(ThreadPool::instance()->waitingCount(), 0);
+  frame.reset();
+  EXPECT_EQ(ended.load(), 6);
+  EXPECT_EQ(endedWithViews.load(), 6);
 }
 
 TEST_F(OrvellaTest, CloseFromTheSystemMenuRunsTheExitCheck) {
