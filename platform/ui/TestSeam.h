@@ -77,5 +77,10 @@ bool savePicture(IWindow& window, const std::string& pngPath);
 // the user); the widget under the pointer gets it first, and what it leaves
 // goes on to the windows behind, as with a real mouse.
 void turnWheel(IWindow& window, const IPoint& position, int notches);
+// Runs `painted` once, at the loop's turn after the window's next paint (its
+// own or a child's paint event, the first to come), so the whole pass is
+// painted and shown by then; call it before the window first shows. Never
+// runs when the window is gone before that turn.
+void whenFirstPainted(IWindow& window, std::function<void()> painted);
 
 }  // namespace uitest
