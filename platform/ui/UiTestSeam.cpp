@@ -12,11 +12,8 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QPointer>
 #include <QTest>
 #include <QWheelEvent>
-
-#include <utility>
 
 namespace uitest {
 namespace {
@@ -220,49 +217,6 @@ void turnWheel(IWindow& window, const IPoint& position, int notches) {
     QApplication::sendEvent(under, &event);
     if (event.isAccepted() || under->isWindow() || under->testAttribute(Qt::WA_NoMousePropagation)) break;
   }
-}
-
-namespace {
-
-// An application-wide filter: a frame covered by opaque children may get no
-// paint event of its own, but one of theirs comes first in the same pass.
-// It goes at that event; the callback waits for the loop's next turn.
-class FirstPaintWatch : public QObject {
- public:
-  FirstPaintWatch(QWidget* widget, std::function<void()> painted)
-      : QObject(qApp), widget_(widget), painted_(std::move(painted)) {
-    qApp->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
-    auto* target = static_cast<QWidget*>(watched);
-    if (!widget_) {
-      qApp->removeEventFilter(this);
-      deleteLater();
-    } else if (target == widget_ || widget_->isAncestorOf(target)) {
-      qApp->removeEventFilter(this);
-      QMetaObject::invokeMethod(
-          this,
-          [this] {
-            if (widget_) painted_();
-            deleteLater();
-          },
-          Qt::QueuedConnection);
-    }
-    return false;
-  }
-
- private:
-  QPointer<QWidget> widget_;
-  std::function<void()> painted_;
-};
-
-}  // namespace
-
-void whenFirstPainted(IWindow& window, std::function<void()> painted) {
-  new FirstPaintWatch(widgetOf(window), std::move(painted));
 }
 
 }  // namespace uitest
