@@ -1,13 +1,17 @@
 #include "platform/ui/TestSeam.h"
 
+#include "platform/base/IException.h"
 #include "platform/base/MessageQueue.h"
 #include "platform/ui/WindowLayer.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
+#include <QWidget>
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace uitest {
 
@@ -38,6 +42,51 @@ bool pumpUntil(const std::function<bool()>& done, long timeoutMs) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
     msgqueue::waitForMessage(std::clamp<long>(static_cast<long>(left), 1, 5));
   }
+}
+
+namespace {
+
+// An application-wide filter: a frame covered by opaque children may get no
+// paint event of its own, but one of theirs comes first in the same pass.
+// It goes at that event; the callback waits for the loop's next turn.
+class FirstPaintWatch : public QObject {
+ public:
+  FirstPaintWatch(QWidget* widget, std::function<void()> painted)
+      : QObject(QCoreApplication::instance()), widget_(widget), painted_(std::move(painted)) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+    auto* target = static_cast<QWidget*>(watched);
+    if (!widget_) {
+      QCoreApplication::instance()->removeEventFilter(this);
+      deleteLater();
+    } else if (target == widget_ || widget_->isAncestorOf(target)) {
+      QCoreApplication::instance()->removeEventFilter(this);
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            if (widget_) painted_();
+            deleteLater();
+          },
+          Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> widget_;
+  std::function<void()> painted_;
+};
+
+}  // namespace
+
+void whenFirstPainted(IWindow& window, std::function<void()> painted) {
+  QWidget* widget = ui::widgetOf(window);
+  if (!widget) throw IException("The window has no widget to watch.");
+  new FirstPaintWatch(widget, std::move(painted));
 }
 
 }  // namespace uitest

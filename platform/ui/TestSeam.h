@@ -23,6 +23,12 @@ void pumpUntilIdle();
 // Pumps, waiting for posts from other threads, until done() holds or the
 // time is up; returns done().
 bool pumpUntil(const std::function<bool()>& done, long timeoutMs = 5000);
+// Runs `painted` once, at the loop's turn after the window's next paint (its
+// own or a child's paint event, the first to come), so the whole pass is
+// painted and shown by then; call it before the window first shows. Never
+// runs when the window is gone before that turn. Like the pump, it needs no
+// platform_ui_seam, so a timed start loads no more than the program does.
+void whenFirstPainted(IWindow& window, std::function<void()> painted);
 
 // Driving the real widgets as a person would, headless on Qt's offscreen
 // platform (link platform_ui_seam). Window thread, with the application

@@ -191,4 +191,37 @@ TEST_F(WindowTest, WindowsFindChildrenAndKeepTheirSettings) {
   EXPECT_EQ(uitest::findWindow(201), &a);
 }
 
+// The start-up benchmark's hook: once per window, after the first pass has
+// painted; a window gone first never calls back.
+TEST_F(WindowTest, FirstPaintCallsBackOnceAfterThePaint) {
+  IFrameWindow frame(300, nullptr, nullptr, IRectangle(IPoint(0, 0), ISize(120, 80)));
+  Probe probe(301, &frame);
+  frame.setClient(&probe);
+  frame.show();
+  int calls = 0;
+  std::size_t paintsAtCall = 0;
+  uitest::whenFirstPainted(frame, [&] {
+    ++calls;
+    paintsAtCall = probe.paints.size();
+  });
+  ASSERT_TRUE(uitest::pumpUntil([&] { return calls > 0; }));
+  EXPECT_GE(paintsAtCall, 1u);
+  EXPECT_EQ(uitest::pixelAt(probe, IPoint(0, 0)), IColor::red());
+
+  const std::size_t paintsBefore = probe.paints.size();
+  probe.invalidate();
+  ASSERT_TRUE(uitest::pumpUntil([&] { return probe.paints.size() > paintsBefore; }));
+  uitest::pumpUntilIdle();
+  EXPECT_EQ(calls, 1);
+
+  bool goneCalled = false;
+  {
+    IFrameWindow gone(310, nullptr, nullptr, IRectangle(IPoint(0, 0), ISize(60, 40)));
+    uitest::whenFirstPainted(gone, [&] { goneCalled = true; });
+  }
+  probe.invalidate();
+  uitest::pumpUntilIdle();
+  EXPECT_FALSE(goneCalled);
+}
+
 }  // namespace
