@@ -107,7 +107,9 @@ TEST_F(MultitrackViewTest, OpenOnALoadedRowReplacesItsFile) {
   ASSERT_GE(newSlot, 0);
   EXPECT_TRUE(slotInUse(newSlot));
   EXPECT_EQ(StreamTable::instance()->fileAt(newSlot)->fileName(), dir.path("new.wav"));
-  if (newSlot != oldSlot) EXPECT_FALSE(slotInUse(oldSlot));
+  if (newSlot != oldSlot) {
+    EXPECT_FALSE(slotInUse(oldSlot));
+  }
   ASSERT_NE(panel(0).source(), nullptr);
   EXPECT_EQ(panel(0).source()->file(), StreamTable::instance()->fileAt(newSlot));
 }
@@ -177,12 +179,16 @@ TEST_F(MultitrackViewTest, SoloOnRow3MutesAndDisablesTheOthersAndUnlatchingResto
   uitest::click(panel(2).soloButton());
   for (int i = 0; i < 32; ++i) {
     EXPECT_EQ(row(i).isEnabled(), i == 2) << i;
-    if (AudioSource* source = panel(i).source()) EXPECT_EQ(source->isMuted(), i == 2 ? 0 : 1) << i;
+    if (AudioSource* source = panel(i).source()) {
+      EXPECT_EQ(source->isMuted(), i == 2 ? 0 : 1) << i;
+    }
   }
   uitest::click(panel(2).soloButton());
   for (int i = 0; i < 32; ++i) {
     EXPECT_TRUE(row(i).isEnabled()) << i;
-    if (AudioSource* source = panel(i).source()) EXPECT_EQ(source->isMuted(), 0) << i;
+    if (AudioSource* source = panel(i).source()) {
+      EXPECT_EQ(source->isMuted(), 0) << i;
+    }
   }
   EXPECT_TRUE(panel(0).muteButton().isLatched());
 }

@@ -460,7 +460,7 @@ class RowPort : public IViewPort, public IResizeHandler {
  public:
   explicit RowPort(IWindow* parent)
       : IViewPort(15904, parent, parent, IRectangle(),
-                  defaultStyle() - asNeededVerticalScrollBar | alwaysVerticalScrollBar) {
+                  (defaultStyle() - asNeededVerticalScrollBar) | alwaysVerticalScrollBar) {
     handleEventsFor(this);
   }
   ~RowPort() override { stopHandlingEventsFor(this); }
