@@ -65,6 +65,10 @@ std::int32_t AudioMix::startRecording(const RecordingFormat& format, AudioFile* 
     finishRecordFile();
   }
 
+  // Nothing fills until recording is set again; a start that fails leaves
+  // nothing for its file's finish to write.
+  recordFilled_ = 0;
+  recordWritten_ = 0;
   recordTarget_.store(target, std::memory_order_release);
   if (!target || target->createForWrite() == -1) return -1;
   openRecordFile_ = target;
@@ -103,8 +107,6 @@ std::int32_t AudioMix::startRecording(const RecordingFormat& format, AudioFile* 
   mciSendCommand(device->deviceId(), MCI_SET, MCI_WAIT | MCI_SET_AUDIO | MCI_AMP_SET_GAIN, &level, 0);
 
   recordPosition_ = 0;
-  recordFilled_ = 0;
-  recordWritten_ = 0;
   recording_ = true;
   MCI_MIXSETUP_PARMS* mix = device->mixSetup();
   mix->pmixRead(mix->ulMixHandle, device->buffers(), static_cast<std::uint32_t>(recordBufferCount_.load()));
