@@ -244,19 +244,25 @@ void AudioMix::setNotifyWindow(IWindow* window) { notifyWindow_ = window ? windo
 std::int32_t AudioMix::mixerEvent(std::uint32_t status, MCI_MIX_BUFFER* buffer, std::uint32_t flags) {
   AudioMix* engine = instance();
   if (!engine || !buffer) return 1;
+  // A buffer whose time is shown is recorded: whether it belongs to the
+  // recording is decided before its time is told, so that a stop between
+  // the two cannot drop it.
+  const bool recorded = (flags == MIX_READ_COMPLETE || flags == (MIX_READ_COMPLETE | MIX_STREAM_ERROR)) &&
+                        engine->recording_.load(std::memory_order_acquire);
   engine->notifyObservers(timeId, IEventData(static_cast<unsigned long>(buffer->ulTime)));
 
-  if (flags == MIX_READ_COMPLETE || flags == (MIX_READ_COMPLETE | MIX_STREAM_ERROR)) {
+  if (recorded) {
     // Buffers fill in the order they were queued, so the one at
     // recordPosition is the one that just filled. The semaphores outlive
     // every call that sees recording set: they are freed only after the
     // recording device has stopped, which waits for a running call.
-    if (engine->recording_.load(std::memory_order_acquire)) {
-      const std::int32_t count = engine->recordBufferCount_.load(std::memory_order_acquire);
-      const std::int32_t position = engine->recordPosition_.load(std::memory_order_relaxed);
-      if (position >= 0 && position < count) engine->recordSemaphores_[position].post();
-      engine->recordPosition_.store(position + 1 >= count ? 0 : position + 1, std::memory_order_relaxed);
+    const std::int32_t count = engine->recordBufferCount_.load(std::memory_order_acquire);
+    const std::int32_t position = engine->recordPosition_.load(std::memory_order_relaxed);
+    if (position >= 0 && position < count) {
+      engine->recordFilled_.fetch_add(1, std::memory_order_acq_rel);
+      engine->recordSemaphores_[position].post();
     }
+    engine->recordPosition_.store(position + 1 >= count ? 0 : position + 1, std::memory_order_relaxed);
   }
 
   // Playback buffers. Buffers finish in the order they were queued, so the

@@ -137,6 +137,7 @@ class AudioMix : public ControlInterface, public IStandardNotifier {
  private:
   void recordThread();
   void finishRecordFile();
+  void writeFilledRecordBuffers(AudioFile& file);
   void readBufferSettings();
   void readDeviceNumbers();
   std::uint32_t openOrDefault(DeviceInstance& device, std::int32_t& number, std::int32_t bufferCount,
@@ -231,6 +232,11 @@ class AudioMix : public ControlInterface, public IStandardNotifier {
   // Ring position of the next buffer to fill: the event routine moves it on;
   // the window thread sets it to 0 before a start and at a reset.
   std::atomic<std::int32_t> recordPosition_{0};
+  // Buffers handed to the record thread since the start (the event routine)
+  // and buffers it wrote (the record thread); zeroed on the window thread
+  // at a start. What a stop finds filled and not written, it writes itself.
+  std::atomic<std::uint32_t> recordFilled_{0};
+  std::atomic<std::uint32_t> recordWritten_{0};
   // Written on the window thread; read by the record thread, which runs while set.
   std::atomic<bool> recordThreadRunning_{true};
   // Written by the record thread when it starts; set to 0 on the window

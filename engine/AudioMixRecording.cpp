@@ -65,6 +65,10 @@ std::int32_t AudioMix::startRecording(const RecordingFormat& format, AudioFile* 
     finishRecordFile();
   }
 
+  // Nothing fills until recording is set again; a start that fails leaves
+  // nothing for its file's finish to write.
+  recordFilled_ = 0;
+  recordWritten_ = 0;
   recordTarget_.store(target, std::memory_order_release);
   if (!target || target->createForWrite() == -1) return -1;
   openRecordFile_ = target;
@@ -136,7 +140,10 @@ void AudioMix::recordThread() {
 
     MCI_MIX_BUFFER* buffer = &recordBuffers_.load(std::memory_order_acquire)[k];
     AudioFile* target = recordTarget();
-    if (target) target->write(static_cast<const char*>(buffer->pBuffer), recordBufferSize_.load());
+    if (target) {
+      target->write(static_cast<const char*>(buffer->pBuffer), recordBufferSize_.load());
+      recordWritten_.fetch_add(1, std::memory_order_acq_rel);
+    }
     MCI_MIXSETUP_PARMS* mix = recordMixSetup_.load(std::memory_order_acquire);
     mix->pmixRead(mix->ulMixHandle, buffer, 1);
 
@@ -174,11 +181,27 @@ std::int32_t AudioMix::stopRecordEngine() {
 
 // Closing finishes the file; opening it again under the same name and module
 // leaves the open-file table with a readable file in the recording's format.
+// Callers have ended the record thread and stopped the device, so no
+// buffer fills or is written meanwhile.
 void AudioMix::finishRecordFile() {
   AudioFile* file = openRecordFile_;
   openRecordFile_ = nullptr;
   if (!file) return;
+  writeFilledRecordBuffers(*file);
   const std::string name = file->fileName();
   file->close();
   file->open(name);
+}
+
+// Buffers that filled before the stop but that the record thread had not
+// written when it ended (it writes only while recording): in ring order
+// after the last one it wrote, as they filled.
+void AudioMix::writeFilledRecordBuffers(AudioFile& file) {
+  const std::int32_t count = recordBufferCount_.load(std::memory_order_acquire);
+  MCI_MIX_BUFFER* buffers = recordBuffers_.load(std::memory_order_acquire);
+  if (count <= 0 || !buffers || recordTarget() != &file) return;
+  const std::uint32_t filled = recordFilled_.load(std::memory_order_acquire);
+  for (std::uint32_t k = recordWritten_.load(std::memory_order_acquire); k < filled; ++k)
+    file.write(static_cast<const char*>(buffers[k % static_cast<std::uint32_t>(count)].pBuffer), recordBufferSize_.load());
+  recordWritten_.store(filled, std::memory_order_release);
 }

@@ -18,6 +18,7 @@
 
 #include <sndfile.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
@@ -225,8 +226,18 @@ TEST_P(RecordingLowSpaceTest, PostsDriveSpaceLowAfterEveryBufferWhileBelow10MiB)
   engine.stopRecording();
   uitest::pumpUntilIdle();
 
+  // One post for each buffer the record thread wrote; the buffers the stop
+  // wrote itself (at most the ring, filled but not yet written) post none,
+  // as the recording is over by then.
   const auto buffers = static_cast<int>(target.length() / bufferBytes);
-  EXPECT_EQ(log.count(ids::command::kDriveSpaceLow), c.warns ? buffers : 0);
+  const int ring = recordDevice().bufferCount();
+  if (c.warns) {
+    EXPECT_LE(log.count(ids::command::kDriveSpaceLow), buffers);
+    EXPECT_GE(log.count(ids::command::kDriveSpaceLow), buffers - ring);
+    EXPECT_GT(log.count(ids::command::kDriveSpaceLow), 2 * ring);
+  } else {
+    EXPECT_EQ(log.count(ids::command::kDriveSpaceLow), 0);
+  }
   EXPECT_EQ(log.count(ids::command::kPlaybackEnded), 0);
   std::lock_guard lk(m);
   EXPECT_EQ(asked, std::vector<std::string>{target.fileName()});
@@ -309,6 +320,40 @@ TEST_F(RecordingTest, StopEndsPlaybackAlongWithoutPlaybackEnded) {
   // Playback that ends by itself does tell the window.
   engine.stopPlayback(true, true);
   EXPECT_TRUE(uitest::pumpUntil([&] { return log.count(ids::command::kPlaybackEnded) == 1; }));
+}
+
+// Every buffer that filled before the stop is in the take, also those the
+// record thread had not written yet: the user saw their time on the display.
+TEST_F(RecordingTest, StopKeepsTheBuffersThatFilledBeforeIt) {
+  // Counts the filled buffers as the engine reports them (the audio
+  // system's thread).
+  struct FilledLog : IObserver {
+    std::atomic<int> reported{0};
+    IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
+      if (event.notificationId() == AudioMix::timeId) ++reported;
+      return *this;
+    }
+  } filled;
+  // The record thread, done with its first buffer, is held until the stop
+  // has begun, while the card fills the rest of the ring.
+  std::atomic<bool> held{false};
+  os::setFreeBytesOverride([&](const std::string&) {
+    if (!held.exchange(true))
+      for (int i = 0; i < 10000 && engine.isRecording(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return std::int64_t{4096 * MiB};
+  });
+  startEngine(22050);
+  filled.handleNotificationsFor(engine);
+  ASSERT_EQ(engine.startRecording(RecordingFormat(2, 22050, 16, MCI_LINE_IN_CONNECTOR), &target), 0);
+  const int ring = recordDevice().bufferCount();
+  const std::int64_t bufferBytes = recordDevice().bufferSize();
+  // The first buffer written and queued again, then the whole ring filled.
+  ASSERT_TRUE(uitest::pumpUntil([&] { return held && filled.reported == ring + 1; }, 10000));
+  EXPECT_EQ(engine.stopRecording(), 0);
+  filled.stopHandlingNotificationsFor(engine);
+  EXPECT_EQ(target.length(), static_cast<std::uint64_t>((ring + 1) * bufferBytes));
+  const std::vector<std::int16_t> take = readAll(target);
+  EXPECT_EQ(take, expectedRecording(input, 2, 16, take.size()));
 }
 
 // The settings' reset asked for while recording waits for the stop: the

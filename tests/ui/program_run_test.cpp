@@ -12,51 +12,18 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/VirtualCard.h"
 #include "tests/ui/ProgramApplication.h"
+#include "tests/ui/RunWatchdog.h"
 #include "ui/Orvella.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
-#include <mutex>
-#include <thread>
 
 namespace {
 
 using namespace ids;
 
 constexpr std::chrono::seconds kRunLimit{20};
-
-// Ends the test program with a failure when the loop has not ended in time:
-// a hung run would otherwise only show as ctest's own time-out, if any.
-class Watchdog {
- public:
-  explicit Watchdog(const char* what)
-      : thread_([this, what] {
-          std::unique_lock<std::mutex> lock(mutex_);
-          if (!done_.wait_for(lock, kRunLimit, [this] { return finished_; })) {
-            std::fprintf(stderr, "%s: run did not return within %lld s\n", what,
-                         static_cast<long long>(kRunLimit.count()));
-            std::_Exit(1);
-          }
-        }) {}
-  ~Watchdog() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      finished_ = true;
-    }
-    done_.notify_one();
-    thread_.join();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable done_;
-  bool finished_ = false;
-  std::thread thread_;
-};
 
 class ProgramRunTest : public ::testing::Test {
  protected:
@@ -69,7 +36,7 @@ class ProgramRunTest : public ::testing::Test {
   // The run main makes once the run folder is the current directory; the
   // step runs inside the loop, as the user's first action.
   void runProgram(const char* what, const std::function<void(Orvella&)>& step = {}) {
-    Watchdog watchdog(what);
+    RunWatchdog watchdog(what, kRunLimit);
     bool shown = false;
     runMainFrame([&](Orvella& frame) {
       shown = true;
