@@ -2,8 +2,11 @@
 
 #include "platform/base/IHandler.h"
 #include "platform/base/IObjectWindow.h"
+#include "platform/base/IObserver.h"
+#include "platform/base/IWindow.h"
 
 #include <map>
+#include <vector>
 
 namespace testsupport {
 
@@ -27,6 +30,17 @@ class CommandLog : public ICommandHandler {
 
  private:
   std::map<unsigned long, int> counts_;
+};
+
+// The command notifications of a frame (its menu items and accelerator
+// keys), in order, as the program's command connection sees them.
+class CommandObserver : public IObserver {
+ public:
+  std::vector<unsigned long> commands;
+  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
+    if (event.notificationId() == IWindow::commandId) commands.push_back(event.eventData().asUnsignedLong() & 0xFFFF);
+    return *this;
+  }
 };
 
 }  // namespace testsupport

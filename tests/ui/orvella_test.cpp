@@ -14,6 +14,7 @@
 #include "platform/ui/TestSeam.h"
 #include "resources/ResourceIds.h"
 #include "tests/platform/mmio/AudioFixtures.h"
+#include "tests/support/CommandLog.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/VirtualCard.h"
 #include "tests/ui/ProgramApplication.h"
@@ -33,16 +34,6 @@
 namespace {
 
 using namespace ids;
-
-// Counts the commands that reach the frame's observers (menu items and keys).
-class CommandLog : public IObserver {
- public:
-  std::vector<unsigned long> ids;
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
-    if (event.notificationId() == IWindow::commandId) ids.push_back(event.eventData().asUnsignedLong() & 0xffff);
-    return *this;
-  }
-};
 
 class OrvellaTest : public ::testing::Test {
  protected:
@@ -346,7 +337,7 @@ TEST_F(OrvellaTest, CancelAtStartUpBuildsNothing) {
 
 TEST_F(OrvellaTest, AcceleratorKeysReachOnlyTheirCommands) {
   start();
-  CommandLog log;
+  testsupport::CommandObserver log;
   log.handleNotificationsFor(*frame);
   struct Case {
     const char* what;
@@ -364,14 +355,14 @@ TEST_F(OrvellaTest, AcceleratorKeysReachOnlyTheirCommands) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    log.ids.clear();
+    log.commands.clear();
     uitest::pressKey(*frame, c.key, c.flags);
     uitest::pumpUntilIdle();
     if (c.command) {
-      ASSERT_EQ(log.ids.size(), 1u);
-      EXPECT_EQ(log.ids[0], *c.command);
+      ASSERT_EQ(log.commands.size(), 1u);
+      EXPECT_EQ(log.commands[0], *c.command);
     } else {
-      EXPECT_TRUE(log.ids.empty());
+      EXPECT_TRUE(log.commands.empty());
     }
   }
   log.stopHandlingNotificationsFor(*frame);

@@ -12,6 +12,7 @@
 #include "platform/ui/IResource.h"
 #include "platform/ui/TestSeam.h"
 #include "TestTables.h"
+#include "tests/support/CommandLog.h"
 
 #include <gtest/gtest.h>
 
@@ -27,17 +28,6 @@
 #include <vector>
 
 namespace {
-
-// Collects the frame's command notifications, as the program's command
-// connection does.
-class CommandObserver : public IObserver {
- public:
-  std::vector<unsigned long> commands;
-  IObserver& dispatchNotificationEvent(const INotificationEvent& event) override {
-    if (event.notificationId() == IWindow::commandId) commands.push_back(event.eventData().asUnsignedLong() & 0xFFFF);
-    return *this;
-  }
-};
 
 class SystemCommands : public ICommandHandler {
  public:
@@ -72,7 +62,7 @@ class FrameMenuTest : public ::testing::Test {
 
   std::unique_ptr<IFrameWindow> frame;
   std::unique_ptr<IMenuBar> menu;
-  CommandObserver observer;
+  testsupport::CommandObserver observer;
   SystemCommands handler;
 };
 
