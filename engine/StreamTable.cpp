@@ -10,10 +10,10 @@ namespace {
 
 std::atomic<StreamTable*> theTable{nullptr};
 
-// Sources of deleted tables: never freed, since the engine's threads may
-// still visit them, but kept reachable.
-std::vector<AudioSource*>& retiredSources() {
-  static auto* retired = new std::vector<AudioSource*>;
+// The source arrays of deleted tables, with their sources: never freed,
+// since the engine's threads may still visit them, but kept reachable.
+std::vector<AudioSource**>& retiredSources() {
+  static auto* retired = new std::vector<AudioSource**>;
   return *retired;
 }
 
@@ -30,7 +30,7 @@ StreamTable* StreamTable::instance() {
   return table;
 }
 
-StreamTable::StreamTable() {
+StreamTable::StreamTable() : sources_(new AudioSource*[kSlots]) {
   for (int i = 0; i < kSlots; ++i) {
     sources_[i] = new AudioSource;
     files_[i] = new AudioFile;
@@ -41,14 +41,14 @@ StreamTable::StreamTable() {
 
 StreamTable::~StreamTable() {
   // A source left bound would point at a deleted file.
-  for (AudioSource* source : sources_)
-    if (source->file()) source->reset();
+  for (int i = 0; i < kSlots; ++i)
+    if (sources_[i]->file()) sources_[i]->reset();
   for (AudioFile*& file : files_) {
     file->close();
     delete file;
     file = nullptr;
   }
-  retiredSources().insert(retiredSources().end(), sources_, sources_ + kSlots);
+  retiredSources().push_back(sources_);
   StreamTable* self = this;
   theTable.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
 }
@@ -92,8 +92,8 @@ AudioSource* StreamTable::sourceAt(int slot) const {
 
 AudioSource* StreamTable::sourceFor(const AudioFile* file) const {
   if (!file) return nullptr;
-  for (AudioSource* source : sources_)
-    if (source->file() == file) return source;
+  for (int i = 0; i < kSlots; ++i)
+    if (sources_[i]->file() == file) return sources_[i];
   return nullptr;
 }
 
@@ -140,8 +140,8 @@ int StreamTable::sourceControl(TransportCode code, AudioSource* source) {
 }
 
 void StreamTable::controlAll(TransportCode code) {
-  for (AudioSource* source : sources_)
-    if (source->file()) sourceControl(code, source);
+  for (int i = 0; i < kSlots; ++i)
+    if (sources_[i]->file()) sourceControl(code, sources_[i]);
 }
 
 int StreamTable::isBound(const AudioSource* source) const { return source && source->file() != nullptr; }

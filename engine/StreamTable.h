@@ -79,7 +79,9 @@ class StreamTable {
   int takeFreeFileSlot();
   AudioSource* bindSlot(int sourceSlot, AudioFile* file);
 
-  AudioSource* sources_[kSlots];
+  // On the heap and never freed: the engine's threads read this array
+  // without the table, and may still be in it when the table goes.
+  AudioSource** sources_;
   AudioFile* files_[kSlots];
   int fileFree_[kSlots];
   int sourceFree_[kSlots];

@@ -376,6 +376,32 @@ TEST_F(PlaybackTest, PauseTwiceResumesAndPausedBuffersAreSilent) {
   EXPECT_GE(silent.front(), 3u);
 }
 
+// The workspace deletes the table as it goes, and the engine's threads may
+// still be mixing or reading ahead then: they must find the table's sources
+// reset, never freed memory, and the playback ends as when its files end.
+TEST_F(PlaybackTest, TheTableDeletedWhilePlayingEndsThePlayback) {
+  startEngine();
+  AudioSource* source = openTrack(writeFile("long.wav", kOutputRate, 2, fixtures::testSignal(400000, 2)));
+  ASSERT_NE(source, nullptr);
+  startTrack(source);
+  // Paused after a few buffers, so that the file cannot have played out
+  // before the table goes; the mixer and the read-ahead run on meanwhile.
+  NotificationLog log(engine);
+  std::atomic<int> finished{0};
+  log.onNotification([&](const INotificationEvent&) {
+    if (++finished == 3) engine.togglePause();
+  });
+  engine.startPlayback();
+  ASSERT_TRUE(uitest::pumpUntil([&] { return engine.isPaused(); }, 20000));
+  delete StreamTable::instance();
+  slots.clear();
+  engine.togglePause();
+  ASSERT_TRUE(uitest::pumpUntil([&] { return commands.count(ids::command::kPlaybackEnded) > 0; }, 20000));
+  EXPECT_FALSE(engine.isPlaying());
+  const std::vector<short> played = capturedSamples();
+  EXPECT_LT(played.size(), std::size_t{400000} * 2);
+}
+
 TEST_F(PlaybackTest, ALoopingTrackPlaysOnWithoutAGap) {
   startEngine();
   const std::vector<short> signal = fixtures::testSignal(10001, 2);  // ends inside a buffer
