@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -141,6 +142,13 @@ class PlaybackTest : public AudioSystemTest {
     engine.startPlayback();
     EXPECT_TRUE(uitest::pumpUntil([&] { return commands.count(ids::command::kPlaybackEnded) > 0; }, 60000));
     return capturedSamples();
+  }
+  // The engine pauses itself from the notification of the given finished
+  // buffer, as a pause that comes while it plays.
+  void pauseAfterBuffers(NotificationLog& log, int buffers) {
+    log.onNotification([this, buffers, finished = std::make_shared<std::atomic<int>>(0)](const INotificationEvent&) {
+      if (++*finished == buffers) engine.togglePause();
+    });
   }
   std::vector<short> capturedSamples() {
     engine.shutdown();  // closes the capture file
@@ -356,10 +364,7 @@ TEST_F(PlaybackTest, PauseTwiceResumesAndPausedBuffersAreSilent) {
   ASSERT_NE(source, nullptr);
   startTrack(source);
   NotificationLog log(engine);
-  std::atomic<int> finished{0};
-  log.onNotification([&](const INotificationEvent&) {
-    if (++finished == 3) engine.togglePause();
-  });
+  pauseAfterBuffers(log, 3);
   engine.startPlayback();
   ASSERT_TRUE(uitest::pumpUntil([&] { return engine.isPaused(); }, 20000));
   // Give the mixer time to fill the buffer that finished with the pause.
@@ -387,10 +392,7 @@ TEST_F(PlaybackTest, TheTableDeletedWhilePlayingEndsThePlayback) {
   // Paused after a few buffers, so that the file cannot have played out
   // before the table goes; the mixer and the read-ahead run on meanwhile.
   NotificationLog log(engine);
-  std::atomic<int> finished{0};
-  log.onNotification([&](const INotificationEvent&) {
-    if (++finished == 3) engine.togglePause();
-  });
+  pauseAfterBuffers(log, 3);
   engine.startPlayback();
   ASSERT_TRUE(uitest::pumpUntil([&] { return engine.isPaused(); }, 20000));
   delete StreamTable::instance();
