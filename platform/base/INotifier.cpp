@@ -22,14 +22,16 @@ struct Delivery {
   Delivery* next = nullptr;
 };
 
+// Never destroyed: threads that outlive main (a pool's workers) still
+// notify while the process exits.
 std::mutex& listLock() {
-  static std::mutex lock;
-  return lock;
+  static auto* lock = new std::mutex;
+  return *lock;
 }
 
 std::condition_variable& deliveryEnded() {
-  static std::condition_variable condition;
-  return condition;
+  static auto* condition = new std::condition_variable;
+  return *condition;
 }
 
 Delivery* activeDeliveries = nullptr;  // guarded by listLock
