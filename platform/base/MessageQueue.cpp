@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -23,14 +24,20 @@ struct Message {
 // into allocating nothing.
 class ThreadQueue {
  public:
+  // Made by the thread whose queue it is.
+  ThreadQueue() : owner_(std::this_thread::get_id()) {}
+
   void post(const Message& message) {
     std::lock_guard<std::mutex> guard(lock_);
     if (count_ == ring_.size()) grow();
     ring_[(head_ + count_) % ring_.size()] = message;
     ++count_;
-    if (!wakePending_) {
+    ++posted_;
+    // A pending wake may come after events this thread posts now (another
+    // thread's wake goes another way): the owner's posts always wake.
+    if (!wakePending_ || std::this_thread::get_id() == owner_) {
       wakePending_ = true;
-      if (waker_) waker_->wake();
+      if (waker_) waker_->wake(posted_);
     }
     available_.notify_one();
   }
@@ -46,8 +53,9 @@ class ThreadQueue {
     message = ring_[head_];
     head_ = (head_ + 1) % ring_.size();
     --count_;
+    ++taken_;
     if (count_ == 0) wakePending_ = false;
-    else if (waker_) waker_->wake();
+    else if (waker_) waker_->wake(taken_ + 1);
     return true;
   }
 
@@ -60,7 +68,7 @@ class ThreadQueue {
     std::lock_guard<std::mutex> guard(lock_);
     waker_ = waker;
     wakePending_ = count_ > 0;
-    if (waker_ && wakePending_) waker_->wake();
+    if (waker_ && wakePending_) waker_->wake(posted_);
   }
 
  private:
@@ -76,6 +84,9 @@ class ThreadQueue {
   std::vector<Message> ring_;
   std::size_t head_ = 0;
   std::size_t count_ = 0;
+  std::uint64_t posted_ = 0;  // messages ever posted
+  std::uint64_t taken_ = 0;   // messages ever taken
+  const std::thread::id owner_;
   bool wakePending_ = false;
   Waker* waker_ = nullptr;
 };

@@ -13,10 +13,14 @@ namespace msgqueue {
 
 // Wakes a thread's event loop so that it drains the queue. Called from any
 // thread, under the queue's lock: it must only post, never dispatch.
+// `through` numbers the last message the wake stands for (the queue's posts
+// counted from 1, as dispatchedCount counts takes): a wake asked by the
+// queue's own thread must have the messages up to it dispatched, so that
+// they keep their place among the other events that thread makes.
 class Waker {
  public:
   virtual ~Waker() = default;
-  virtual void wake() = 0;
+  virtual void wake(std::uint64_t through) = 0;
 };
 
 // Gives a new window a handle on the calling thread's queue.
@@ -35,8 +39,9 @@ bool waitForMessage(long timeoutMs);
 std::uint64_t dispatchedCount();
 
 // The calling thread's queue wakes `waker` whenever messages wait and no wake
-// is pending (also at once when some wait already); none: waiting threads are
-// woken only through waitForMessage. The waker must outlive the queue.
+// is pending (also at once when some wait already), and at every post of its
+// own thread; none: waiting threads are woken only through waitForMessage.
+// The waker must outlive the queue.
 void setWaker(Waker* waker);
 
 }  // namespace msgqueue

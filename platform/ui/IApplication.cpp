@@ -31,8 +31,10 @@ namespace {
 // sanitizer sees every hand-over (the queues' locks) and no race inside Qt.
 // The notifier fires in every Qt loop of the window thread, nested modal
 // loops included; one wake may stand for many posts. A wake on the window
-// thread itself is a posted Qt event, so that its messages keep their place
-// among the Qt events that thread posts (a step, a box's own close).
+// thread itself is a posted Qt event that dispatches the messages up to the
+// one it was made for, so that they keep their place among the Qt events
+// that thread posts (a step, a box's own close), even behind messages of
+// other threads whose wake has not come yet.
 class QueuePump : public QObject, public msgqueue::Waker {
  public:
   QueuePump()
@@ -47,9 +49,9 @@ class QueuePump : public QObject, public msgqueue::Waker {
 
   // Any thread, also under a queue's lock: one write that never blocks (the
   // counter stays far below the eventfd's limit).
-  void wake() override {
+  void wake(std::uint64_t through) override {
     if (isWindowThread()) {
-      QCoreApplication::postEvent(this, new QEvent(wakeType_));
+      QCoreApplication::postEvent(this, new WakeEvent(wakeType_, through));
       return;
     }
     const std::uint64_t one = 1;
@@ -61,30 +63,38 @@ class QueuePump : public QObject, public msgqueue::Waker {
 
   bool event(QEvent* event) override {
     if (event->type() != wakeType_) return QObject::event(event);
-    drain();
+    drain(static_cast<WakeEvent*>(event)->through);
     return true;
   }
 
  private:
-  // One message per wake: while more wait, taking this one wakes again, so
-  // that a loop nested in its handler (a modal box) goes on with the rest.
-  // Either kind of wake does all that a wake of the other asks for.
-  void drain() {
+  struct WakeEvent : QEvent {
+    WakeEvent(QEvent::Type type, std::uint64_t last) : QEvent(type), through(last) {}
+    std::uint64_t through;
+  };
+
+  // One message per wake, and on to message `through` (0 from the eventfd):
+  // while more wait, taking one wakes again, so that a loop nested in its
+  // handler (a modal box) goes on with the rest. Either kind of wake does
+  // all that a wake of the other asks for.
+  void drain(std::uint64_t through = 0) {
     std::uint64_t count = 0;
     while (::read(fd_, &count, sizeof count) < 0 && errno == EINTR) {
     }
-    // Whether a message waits is decided before the layer's requests run:
-    // then every request made before that message is applied before it.
-    const bool message = msgqueue::waitForMessage(0);
-    ui::runQueuedRequests();
-    if (!message) return;
-    // An exception must not cross Qt's event loop; the class library's own
-    // are reported and the loop goes on.
-    try {
-      msgqueue::dispatchNext();
-    } catch (const IException& exception) {
-      std::fprintf(stderr, "Unhandled exception in a window handler: %s\n", exception.text());
-    }
+    do {
+      // Whether a message waits is decided before the layer's requests run:
+      // then every request made before that message is applied before it.
+      const bool message = msgqueue::waitForMessage(0);
+      ui::runQueuedRequests();
+      if (!message) return;
+      // An exception must not cross Qt's event loop; the class library's
+      // own are reported and the loop goes on.
+      try {
+        msgqueue::dispatchNext();
+      } catch (const IException& exception) {
+        std::fprintf(stderr, "Unhandled exception in a window handler: %s\n", exception.text());
+      }
+    } while (msgqueue::dispatchedCount() < through);
   }
 
   const std::thread::id windowThread_;
@@ -125,7 +135,7 @@ bool onWindowThread() {
 bool hasWindowThread() { return windowPump.load(std::memory_order_acquire) != nullptr; }
 
 void wakeWindowThread() {
-  if (QueuePump* pump = windowPump.load(std::memory_order_acquire)) pump->wake();
+  if (QueuePump* pump = windowPump.load(std::memory_order_acquire)) pump->wake(0);
 }
 
 }  // namespace ui

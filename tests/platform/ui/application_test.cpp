@@ -3,6 +3,7 @@
 #include "platform/base/IObjectWindow.h"
 #include "platform/base/WindowHandle.h"
 #include "platform/ui/IControls.h"
+#include "platform/ui/TestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,32 @@ TEST(ApplicationTest, WorkersWakeTheWindowThreadWhileItMakesQtEventsOfItsOwn) {
   ASSERT_EQ(workspace.times.size(), kPosts);
   for (std::size_t i = 0; i < workspace.times.size(); ++i) EXPECT_EQ(workspace.times[i], i);
   EXPECT_EQ(label.text(), std::to_string(kPosts - 1));
+}
+
+// A command the window thread posts, then a step it posts: the step runs
+// after the command, also when a worker's message waits in front of the
+// command and the worker's wake has not come yet.
+TEST(ApplicationTest, AWindowThreadPostKeepsItsPlaceBehindAWorkersPendingMessage) {
+  static char name[] = "platform_ui_application_test";
+  static char* argv[] = {name, nullptr};
+  IApplication::current().setArgs(1, argv);
+  struct Workspace : IObjectWindow, ICommandHandler {
+    Workspace() { handleEventsFor(this); }
+    std::vector<std::string> seen;
+    bool command(ICommandEvent& event) override {
+      seen.push_back("command " + std::to_string(event.parameter2().asUnsignedLong()));
+      return true;
+    }
+  } workspace;
+  for (int round = 0; round < 3; ++round) {
+    workspace.seen.clear();
+    std::thread worker([&] { WinPostCommand(workspace.handle(), 15804, 1); });
+    worker.join();
+    WinPostCommand(workspace.handle(), 15804, 2);
+    uitest::postStep([&] { workspace.seen.push_back("step"); });
+    uitest::pumpUntilIdle();
+    EXPECT_EQ(workspace.seen, (std::vector<std::string>{"command 1", "command 2", "step"})) << "round " << round;
+  }
 }
 
 }  // namespace
