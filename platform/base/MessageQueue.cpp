@@ -53,9 +53,8 @@ class ThreadQueue {
     message = ring_[head_];
     head_ = (head_ + 1) % ring_.size();
     --count_;
-    ++taken_;
     if (count_ == 0) wakePending_ = false;
-    else if (waker_) waker_->wake(taken_ + 1);
+    else if (waker_) waker_->wake(0);
     return true;
   }
 
@@ -85,7 +84,6 @@ class ThreadQueue {
   std::size_t head_ = 0;
   std::size_t count_ = 0;
   std::uint64_t posted_ = 0;  // messages ever posted
-  std::uint64_t taken_ = 0;   // messages ever taken
   const std::thread::id owner_;
   bool wakePending_ = false;
   Waker* waker_ = nullptr;

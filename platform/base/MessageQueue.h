@@ -14,9 +14,10 @@ namespace msgqueue {
 // Wakes a thread's event loop so that it drains the queue. Called from any
 // thread, under the queue's lock: it must only post, never dispatch.
 // `through` numbers the last message the wake stands for (the queue's posts
-// counted from 1, as dispatchedCount counts takes): a wake asked by the
-// queue's own thread must have the messages up to it dispatched, so that
-// they keep their place among the other events that thread makes.
+// counted from 1, as dispatchedCount counts takes; 0: the next one): a wake
+// asked by the queue's own thread must have the messages up to it
+// dispatched, so that they keep their place among the other events that
+// thread makes.
 class Waker {
  public:
   virtual ~Waker() = default;

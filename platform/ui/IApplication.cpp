@@ -73,7 +73,7 @@ class QueuePump : public QObject, public msgqueue::Waker {
     std::uint64_t through;
   };
 
-  // One message per wake, and on to message `through` (0 from the eventfd):
+  // One message per wake, and on to message `through` (0: just the one):
   // while more wait, taking one wakes again, so that a loop nested in its
   // handler (a modal box) goes on with the rest. Either kind of wake does
   // all that a wake of the other asks for.
