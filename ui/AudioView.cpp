@@ -207,6 +207,8 @@ void AudioView::selectAll() {
   if (!audioFile_) return;
   selectionStart_ = 0;
   selectionEnd_ = frameCount_;
+  // Announced like a selection made with the mouse, so that its times follow.
+  notifyObservers(audioSelectionId, 0);
   requestRender();
 }
 
