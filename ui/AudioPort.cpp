@@ -4,6 +4,8 @@
 #include "ui/AudioView.h"
 #include "ui/WavePanel.h"
 
+#include <algorithm>
+
 const INotificationId AudioPort::scrolled = "AudioPort::scrolled";
 
 AudioPort::AudioPort(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rectangle, IStyle style)
@@ -21,16 +23,28 @@ void AudioPort::setViewWindow(WavePanel& panel) {
   handleNotificationsFor(*view_);
 }
 
+// The view window is never narrower than the port, and wide enough that the
+// last virtual column can be scrolled into the picture: the picture is the
+// view's width less up to 3 pixels, so the columns at the window's right edge
+// beyond it need that much more room to scroll by. At the whole-file zoom a
+// file whose frames do not divide into whole columns per pixel is wider than
+// the window too, and the rest of it is reached by scrolling.
+long AudioPort::viewWindowWidth() const {
+  const long width = size().width();
+  if (!view_ || !view_->file()) return width;
+  const long undrawn = std::max(0L, view_->size().width() - view_->pictureSize().width());
+  return std::max(width, static_cast<long>(view_->virtualWidth()) + undrawn);
+}
+
 void AudioPort::resetScroll() {
-  setViewWindowSize(size());
+  setViewWindowSize(ISize(viewWindowWidth(), size().height()));
+  setHorizontalOffset(0);
   notifyObservers(scrolled, 0);
 }
 
 void AudioPort::adjustAfterZoom() {
   if (!view_) return;
-  const long virtualWidth = view_->virtualWidth();
-  const long width = size().width(), height = size().height();
-  setViewWindowSize(ISize(width >= virtualWidth ? width : virtualWidth, height));
+  setViewWindowSize(ISize(viewWindowWidth(), size().height()));
   // The view may have moved its columns (to the selection); the port scrolls
   // there, and the layout keeps the offset where it fits.
   setHorizontalOffset(view_->visibleRect().left());

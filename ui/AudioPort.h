@@ -23,7 +23,8 @@ class AudioPort : public IViewPort, public IResizeHandler, public IPaintHandler,
   ~AudioPort() override;
 
   void setViewWindow(WavePanel& panel);
-  // The view window fits the port again: offset 0, no scroll bar.
+  // Back to the start of the view window, sized for the view's zoom: offset
+  // 0, and a scroll bar only when the file is wider than the port.
   void resetScroll();
   void adjustAfterZoom();
   void viewWindowMoved(HWND viewWindow, const IRectangle& visible);
@@ -37,6 +38,7 @@ class AudioPort : public IViewPort, public IResizeHandler, public IPaintHandler,
 
  private:
   void giveViewItsRect();
+  long viewWindowWidth() const;
 
   WavePanel* panel_ = nullptr;
   AudioView* view_ = nullptr;

@@ -207,6 +207,8 @@ void AudioView::selectAll() {
   if (!audioFile_) return;
   selectionStart_ = 0;
   selectionEnd_ = frameCount_;
+  // Announced like a selection made with the mouse, so that its times follow.
+  notifyObservers(audioSelectionId, 0);
   requestRender();
 }
 
@@ -287,7 +289,11 @@ std::pair<long, long> AudioView::visibleFrames() const {
   return {first, last};
 }
 
-std::int32_t AudioView::virtualWidth() const { return frameCount_ / std::max<std::int32_t>(framesPerPixel_, 1); }
+// Rounded up: the frames of a last, partly filled column have a column too.
+std::int32_t AudioView::virtualWidth() const {
+  const std::int64_t perPixel = std::max<std::int32_t>(framesPerPixel_, 1);
+  return static_cast<std::int32_t>((static_cast<std::int64_t>(frameCount_) + perPixel - 1) / perPixel);
+}
 
 // The frame under window column x, never outside the file.
 std::int64_t AudioView::frameAt(long x) const {

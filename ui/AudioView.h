@@ -31,7 +31,7 @@ class AudioView : public IStaticText, public IPaintHandler, public IMouseHandler
  public:
   static const INotificationId audioSetId;        // setAudio, once the file is in place
   static const INotificationId audioPositionId;   // the mouse moved the cursor
-  static const INotificationId audioSelectionId;  // the mouse changed the selection
+  static const INotificationId audioSelectionId;  // the mouse or selectAll changed the selection
   static const INotificationId audioScaleId;      // zoom changed; data: can zoom out (0 or 1, in both halves)
 
   // Operations of zoom(): the zoom commands in the view modes' order.

@@ -341,15 +341,15 @@ int AudioWorkspace::openFile(const std::string& name, os::ModuleHandle module) {
     resetWaveformView();
     if (shown >= 0) table->releaseFile(shown);
     const int slot = openIntoTable(name, module, 1);
-    if (slot < 0) return 0;
+    if (slot < 0) return -1;
     showSlot(slot);
   } else {
     if (!multitrackPort_.anyEmpty()) {
       showMessage(ids::text::kNoTrack);
-      return 0;
+      return -1;
     }
     const int slot = openIntoTable(name, module, 0);
-    if (slot < 0) return 0;
+    if (slot < 0) return -1;
     multitrackPort_.loadFirstEmpty(table->fileAt(slot), slot);
   }
   IMenuBar* menu = parentWindow_->menuBar();

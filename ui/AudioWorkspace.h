@@ -89,7 +89,9 @@ class AudioWorkspace : public ViewMode, public IObserver, public IObjectWindow, 
   int notify(INotificationId id) override;
   int transport(TransportCode code) override;
 
-  // 0. The file shown (waveform view) or loaded into the first empty row.
+  // The file shown (waveform view) or loaded into the first empty row: 0;
+  // -1, with the message shown, when it could not be (no free track, no
+  // free slot, a file that does not open).
   int openFile(const std::string& name, os::ModuleHandle module);
   void closeFile();
   // 0 waveform, 1 multitrack, 2 (the sequence view) waveform.

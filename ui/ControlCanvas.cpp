@@ -219,6 +219,14 @@ std::string ControlCanvas::formatTime(const IMMTime& time) const {
   return text;
 }
 
+IMMTime ControlCanvas::timeOfMilliseconds(std::int64_t milliseconds) {
+  // Above the largest exact count and below the two values that give an unset time.
+  constexpr std::int64_t outOfRange = IMMTime::largestMilliseconds + std::int64_t{2};
+  if (milliseconds < 0) milliseconds = 0;
+  if (milliseconds > IMMTime::largestMilliseconds) milliseconds = outOfRange;
+  return IMMTime::fromMilliseconds(static_cast<std::uint32_t>(milliseconds));
+}
+
 void ControlCanvas::setTimeFormat(TimeFormat format) {
   timeFormat_ = format;
   refreshTimes();
@@ -273,8 +281,10 @@ void ControlCanvas::refreshTimes() {
 }
 
 void ControlCanvas::showTime() {
+  // Summed in milliseconds: a sum past the display's range shows as zero
+  // rather than wrapping round the 32-bit count.
   const IMMTime position = position_.load(std::memory_order_relaxed);
-  timeText_.setText(formatTime(position + IMMTime::fromMilliseconds(static_cast<std::uint32_t>(positionOffset_))));
+  timeText_.setText(formatTime(timeOfMilliseconds(std::int64_t{position.milliseconds()} + positionOffset_)));
 }
 
 void ControlCanvas::postTimeUpdate() { postEvent(WM_COMMAND, ids::command::kTimeUpdate, 0); }

@@ -51,6 +51,10 @@ class ControlCanvas : public IMultiCellCanvas,
   void showTransportState(TransportCode transportCode);
 
   std::string formatTime(const IMMTime& time) const;
+  // The time of a millisecond count of any size: none below 0, and a count
+  // beyond 32 bits is as far out of the display's range as any other there
+  // (it shows as zero), never the rest of it after a wrap.
+  static IMMTime timeOfMilliseconds(std::int64_t milliseconds);
   void setTimeFormat(TimeFormat format);
   // Shows the time in the large display and keeps it as the position.
   void setPosition(const IMMTime& time);

@@ -249,19 +249,26 @@ void Orvella::discoverFilters() { filterManager.discoverFilters(this); }
 
 int Orvella::openFileByName(const std::string& name) {
   if (filterManager.identifyFile(this, name) == -1) return -1;
-  setTitle(resources::loadString(text::kProgramName) + " - " + name);
-  addToFileHistory();
-  workspace->openFile(name, filterManager.currentModule);
-  return 0;
+  return openAccepted(name);
 }
 
 int Orvella::openFile() {
   if (filterManager.openAudioFileDialog(this) == -1) return -1;
-  const std::string name = filterManager.currentFile;
-  setTitle(resources::loadString(text::kProgramName) + " - " + name);
-  addToFileHistory();
-  workspace->openFile(name, filterManager.currentModule);
-  return 0;
+  return openAccepted(filterManager.currentFile);
+}
+
+// The title names what is shown and the history what was opened, so both
+// wait for the workspace. A refused open in the waveform view has already
+// closed the file shown before it, and the title lets it go too.
+int Orvella::openAccepted(const std::string& name) {
+  if (workspace->openFile(name, filterManager.currentModule) == 0) {
+    setTitle(resources::loadString(text::kProgramName) + " - " + name);
+    addToFileHistory();
+    return 0;
+  }
+  if (workspace->getMode() != 1 && !workspace->wavePanel().audioView().file())
+    setTitle(resources::loadString(text::kProgramName));
+  return -1;
 }
 
 void Orvella::newDocument() {

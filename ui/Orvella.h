@@ -91,6 +91,8 @@ class Orvella : public IFrameWindow, public IFrameHandler, public ICommandHandle
 
   virtual void initializePart();
 
+  // 0 once the file is open; -1 when no filter took it, the dialog was
+  // cancelled or the workspace could not open it.
   int openFileByName(const std::string& name);
   int openFile();
   void newDocument();
@@ -118,6 +120,9 @@ class Orvella : public IFrameWindow, public IFrameHandler, public ICommandHandle
   void discoverFilters();
   void addToFileHistory();
   void saveFileHistory();
+  // A file the filter manager accepted, handed to the workspace; -1 when it
+  // refused it (and said why).
+  int openAccepted(const std::string& name);
   void showMessage(unsigned long textId);
   // The destruction's order, also for a construction that failed halfway.
   void tearDown();

@@ -14,6 +14,7 @@
 #include "ui/MultitrackPort.h"
 #include "ui/SharedViews.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -41,8 +42,17 @@ std::int64_t frameMs(std::int64_t frames) {
   return file ? durationMs(file->sampleRate(), frames, 1, 1) : 0;
 }
 
-IMMTime timeOf(std::int64_t milliseconds) {
-  return IMMTime::fromMilliseconds(static_cast<std::uint32_t>(milliseconds < 0 ? 0 : milliseconds));
+IMMTime timeOf(std::int64_t milliseconds) { return ControlCanvas::timeOfMilliseconds(milliseconds); }
+
+// end - begin, or zero when the end is past the display's range, as the
+// canvas shows it again after a change of format.
+IMMTime lengthOf(std::int64_t begin, std::int64_t end) {
+  return timeOf(end > IMMTime::largestMilliseconds ? end : end - begin);
+}
+
+// The offset of a cursor time; one past the display's range stays past it.
+std::int32_t offsetOf(std::int64_t milliseconds) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(milliseconds, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
 // The zoom operation of a zoom command; -1 for any other command.
@@ -150,7 +160,7 @@ int WaveformMode::notify(INotificationId id) {
     const std::int64_t t = frameMs(p);
     if (sharedControlCanvas) {
       sharedControlCanvas->setPosition(timeOf(t));
-      sharedControlCanvas->setPositionOffset(static_cast<std::int32_t>(t));
+      sharedControlCanvas->setPositionOffset(offsetOf(t));
     }
     if (AudioSource* source = shownSource()) {
       source->seek(static_cast<std::uint32_t>(p) * file->channels());
@@ -163,9 +173,11 @@ int WaveformMode::notify(INotificationId id) {
     if (sharedControlCanvas) {
       sharedControlCanvas->setSelBegin(timeOf(t0));
       sharedControlCanvas->setSelEnd(timeOf(t1));
-      sharedControlCanvas->setSelLengthText(timeOf(t1 - t0));
+      sharedControlCanvas->setSelLengthText(lengthOf(t0, t1));
     }
-    AudioSource* source = shownSource();
+    // Only a whole-file selection comes during playback (a double click):
+    // the playing source is left where it plays.
+    AudioSource* source = view->isEditable() ? shownSource() : nullptr;
     if (source && s1 > 0) {
       source->seek(static_cast<std::uint32_t>(s0) * file->channels());
       source->setPlayLimit(static_cast<std::uint32_t>(s1) * file->channels());
@@ -213,7 +225,7 @@ void WaveformMode::refreshViewTimes() {
   const std::int64_t t1 = frameMs(f1);
   sharedControlCanvas->setViewBegin(timeOf(t0));
   sharedControlCanvas->setViewEnd(timeOf(t1));
-  sharedControlCanvas->setViewLengthText(timeOf(t1 - t0));
+  sharedControlCanvas->setViewLengthText(lengthOf(t0, t1));
 }
 
 // Multitrack mode.

@@ -15,6 +15,7 @@
 #include "platform/base/IProfile.h"
 #include "platform/os/CriticalSection.h"
 #include "platform/os/Files.h"
+#include "platform/ui/ICanvas.h"
 #include "platform/ui/IControls.h"
 #include "platform/ui/IMenu.h"
 #include "tests/support/VirtualCard.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <thread>
 
@@ -47,6 +49,14 @@ class CountingWorkspace : public AudioWorkspace {
 std::string textOf(unsigned long id) {
   auto* field = dynamic_cast<IEntryField*>(uitest::findWindow(id));
   return field ? field->text() : "(none)";
+}
+
+// The control canvas's selection fields (row 2 of its time grid): begin, end
+// and length; two of them share an id, so they are found by their cells.
+std::array<std::string, 3> selectionFields(ControlCanvas& canvas) {
+  auto* grid = static_cast<IMultiCellCanvas*>(canvas.windowWithId(ids::window::kTimeGrid));
+  auto text = [&](unsigned long column) { return static_cast<IEntryField*>(grid->windowInCell(column, 2))->text(); };
+  return {text(2), text(3), text(4)};
 }
 
 // Every sample of the file through a reader of its own.
@@ -372,9 +382,9 @@ TEST_F(AudioWorkspaceTest, OpeningWithAFullTableOrAFailingOpenShowsAMessageAndSh
     uitest::ModalScript script;
     script.answerMessageBox(IMessageBox::ok);
     script.answerMessageBox(IMessageBox::ok);
-    open(path);
+    EXPECT_EQ(workspace->openFile(path, defaultFilter()), -1);
     for (int i = 0; i < StreamTable::kSlots; ++i) StreamTable::instance()->releaseFile(i);
-    open(dir.path("missing.wav"));
+    EXPECT_EQ(workspace->openFile(dir.path("missing.wav"), defaultFilter()), -1);
     ASSERT_EQ(script.messageBoxes().size(), 2u) << mode;
     EXPECT_EQ(script.messageBoxes()[0].text, "There are no streams available - Trying closing some files");
     EXPECT_EQ(script.messageBoxes()[1].text, "This file does not exist or is not understood by Orvella");
@@ -479,6 +489,41 @@ TEST_F(AudioWorkspaceTest, ZoomButtonsAndStyleChangesReachTheMode) {
   uitest::pumpUntilIdle();
   EXPECT_EQ(textOf(kTimeField), workspace->controlCanvas().formatTime(IMMTime::fromMilliseconds(3000)));
   EXPECT_NE(textOf(kTimeField), "0:00:03");
+}
+
+// Selecting the whole file, by double click or from the Edit menu, shows its
+// times in the selection fields as a drag does, and plays it from a stop;
+// during playback the playing source is left alone.
+TEST_F(AudioWorkspaceTest, SelectAllShowsTheWholeFileInTheSelectionFields) {
+  struct Case {
+    const char* road;
+    bool playing;
+  };
+  start("fast");
+  const std::string path = write("three.wav", 44100 * 3);
+  for (const Case& c : {Case{"double click", false}, Case{"menu", false}, Case{"double click while playing", true}}) {
+    SCOPED_TRACE(c.road);
+    open(path);
+    ASSERT_TRUE(renderSettles(view()));
+    uitest::mousePress(view(), IPoint(100, 50));
+    uitest::mouseMove(view(), IPoint(500, 50));
+    uitest::mouseRelease(view(), IPoint(500, 50));
+    uitest::pumpUntilIdle();
+    using Fields = std::array<std::string, 3>;
+    ASSERT_EQ(selectionFields(workspace->controlCanvas()), (Fields{"0:00:00", "0:00:01", "0:00:01"}));
+    AudioSource* source = shownSource();
+    ASSERT_NE(source, nullptr);
+    const std::uint32_t limit = source->playLimit();
+    if (c.playing) workspace->transport(TransportCode::Play);
+    if (c.road[0] == 'm') workspace->AudioWorkspace::command(ids::command::kEditSelectAll);
+    else uitest::mouseDoubleClick(view(), IPoint(50, 50));
+    uitest::pumpUntilIdle();
+    EXPECT_EQ(view().selection(), std::make_pair(0, 44100 * 3));
+    EXPECT_EQ(selectionFields(workspace->controlCanvas()), (Fields{"0:00:00", "0:00:03", "0:00:03"}));
+    EXPECT_EQ(source->playLimit(), c.playing ? limit : 44100u * 3 * 2);
+    workspace->transport(TransportCode::Stop);
+    ASSERT_TRUE(renderSettles(view()));
+  }
 }
 
 TEST_F(AudioWorkspaceTest, TheDeviceLostWhilePlayingPausesAndRegainedResumes) {

@@ -5,6 +5,7 @@
 
 #include "engine/AudioMix.h"
 #include "engine/SharedProfile.h"
+#include "engine/StreamTable.h"
 #include "engine/ThreadPool.h"
 #include "platform/audio/VirtualCard.h"
 #include "platform/base/IException.h"
@@ -19,6 +20,7 @@
 #include "tests/support/VirtualCard.h"
 #include "tests/ui/ProgramApplication.h"
 #include "ui/AudioWorkspace.h"
+#include "ui/MultitrackPort.h"
 #include "ui/Orvella.h"
 #include "ui/SharedViews.h"
 
@@ -189,6 +191,55 @@ TEST_F(OrvellaTest, AFileNoFilterTakesChangesNothing) {
   EXPECT_EQ(frame->title(), "Orvella");
   EXPECT_TRUE(afterExit().empty());
   ASSERT_EQ(script.messageBoxes().size(), 1u);
+}
+
+// A file the filter takes but the workspace cannot open (no free track, no
+// free slot) neither takes the title nor a history slot: both keep naming
+// what is shown and what was opened.
+TEST_F(OrvellaTest, AnOpenTheWorkspaceRefusesKeepsTitleAndHistory) {
+  struct Case {
+    const char* what;
+    std::uint8_t mode;
+    bool tracksFull;  // every track loaded, else every slot of the table taken
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no free track", 1, true, "There is no track available"},
+      {"no free slot, multitrack", 1, false, "There are no streams available - Trying closing some files"},
+      {"no free slot, waveform", 0, false, "There are no streams available - Trying closing some files"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start();
+    AudioWorkspace& workspace = *frame->audioWorkspace();
+    const std::string first = wave("first.wav", 441), other = wave("other.wav", 441);
+    workspace.setMode(c.mode);
+    std::string title = "Orvella";
+    if (c.mode == 1) {
+      // The first file through the frame, into track 1.
+      ASSERT_EQ(frame->openFileByName(first), 0);
+      title = "Orvella - " + first;
+    }
+    std::vector<int> taken;
+    if (c.tracksFull) {
+      while (workspace.multitrackPort().anyEmpty())
+        ASSERT_EQ(workspace.openFile(first, frame->filters().currentModule), 0);
+    } else {
+      for (int slot; (slot = StreamTable::instance()->openFile(first, frame->filters().currentModule, 0)) >= 0;)
+        taken.push_back(slot);
+    }
+    const auto history = frame->fileHistory();
+    const std::size_t items = afterExit().size(), boxes = script.messageBoxes().size();
+    script.answerMessageBox(IMessageBox::ok);
+    EXPECT_EQ(frame->openFileByName(other), -1);
+    ASSERT_EQ(script.messageBoxes().size(), boxes + 1);
+    EXPECT_EQ(script.messageBoxes().back().text, c.message);
+    EXPECT_EQ(frame->title(), title);
+    EXPECT_EQ(frame->fileHistory(), history);
+    EXPECT_EQ(afterExit().size(), items);
+    for (int slot : taken) StreamTable::instance()->releaseFile(slot);
+    frame.reset();
+  }
 }
 
 TEST_F(OrvellaTest, ExitWhileRecordingIsRefusedUntilStop) {

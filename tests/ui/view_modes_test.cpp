@@ -6,6 +6,7 @@
 
 #include "engine/AudioMix.h"
 #include "engine/AudioSource.h"
+#include "platform/ui/ICanvas.h"
 #include "platform/ui/IControls.h"
 #include "ui/AudioPort.h"
 #include "ui/ControlCanvas.h"
@@ -88,6 +89,12 @@ class ViewModesTest : public ::testing::Test, public MultitrackFixture {
   }
   std::string timeText() { return static_cast<IStaticText*>(canvas->windowWithId(ids::window::kTimeText))->text(); }
   std::string field(unsigned long id) { return static_cast<IEntryField*>(infoBar->windowWithId(id))->text(); }
+  // The canvas's time grid by cell: row 2 the selection, row 3 the view;
+  // columns 2 to 4 begin, end and length.
+  std::string timeField(unsigned long column, unsigned long row) {
+    auto* grid = static_cast<IMultiCellCanvas*>(canvas->windowWithId(ids::window::kTimeGrid));
+    return static_cast<IEntryField*>(grid->windowInCell(column, row))->text();
+  }
   // The engine reports 2 s played; the display adds the position offset.
   std::string displayAfterTwoSeconds() {
     canvas->dispatchNotificationEvent(INotificationEvent(AudioMix::timeId, *canvas, 2000ul));
@@ -190,6 +197,51 @@ TEST_F(ViewModesTest, AFileSetFillsTheInfoBarAndTheViewTimes) {
   EXPECT_EQ(static_cast<IProgressIndicator*>(infoBar->windowWithId(ids::window::kMeter))->armTickOffset(), 99u);
   EXPECT_EQ(canvas->viewBegin().milliseconds(), 0u);
   EXPECT_EQ(canvas->viewEnd().milliseconds(), 1000u);
+}
+
+// A 1 Hz file of 5,000,000 frames lasts 5,000,000,000 ms, past 32 bits: its
+// duration, the view and selection ends and a cursor that far show zero, as
+// every time past the display's range does, never what is left after a wrap
+// (195:50:32:52); a cursor time within the range still shows whole.
+TEST_F(ViewModesTest, TimesPastTheDisplaysRangeShowZeroNeverWrapped) {
+  const std::string path = dir.path("slow.wav");
+  ASSERT_TRUE(fixtures::writeSound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 1, std::vector<int16_t>(5000000)));
+  const int slot = StreamTable::instance()->openFile(path, defaultFilter(), 1);
+  ASSERT_GE(slot, 0);
+  view->setAudio(StreamTable::instance()->fileAt(slot), slot);
+  ASSERT_EQ(view->frameCount(), 5000000);
+  canvas->setTimeFormat(4);
+  view->setVisibleRect(IRectangle(0, 0, 799, 100));  // frames up to 4,993,749 at 6,250 a column
+  waveform.notify(AudioView::audioSetId);
+  EXPECT_EQ(field(ids::window::kTimeField), "0:00:00:00");
+  EXPECT_EQ(canvas->viewEnd().milliseconds(), 0u);
+  EXPECT_EQ(timeField(3, 3), "0:00:00:00");
+  EXPECT_EQ(timeField(4, 3), "0:00:00:00");
+
+  view->setSelection({1000000, 5000000});
+  waveform.notify(AudioView::audioSelectionId);
+  EXPECT_EQ(timeField(2, 2), "277:46:40:00");
+  EXPECT_EQ(canvas->selEnd().milliseconds(), 0u);
+  EXPECT_EQ(timeField(3, 2), "0:00:00:00");
+  EXPECT_EQ(timeField(4, 2), "0:00:00:00");
+
+  struct Cursor {
+    std::int32_t frame;
+    const char* shown;
+    std::uint32_t played;  // then reported by the engine
+    const char* afterwards;
+  };
+  for (const Cursor& c : {Cursor{1431655, "397:40:55:00", 0, "397:40:55:00"},
+                          Cursor{1400000, "388:53:20:00", 100000000, "0:00:00:00"},  // the sum is past the range
+                          Cursor{4295000, "0:00:00:00", 2000, "0:00:00:00"}}) {
+    SCOPED_TRACE(c.frame);
+    view->setPosition(c.frame);
+    waveform.notify(AudioView::audioPositionId);
+    EXPECT_EQ(timeText(), c.shown);
+    canvas->dispatchNotificationEvent(INotificationEvent(AudioMix::timeId, *canvas, static_cast<unsigned long>(c.played)));
+    uitest::pumpUntilIdle();
+    EXPECT_EQ(timeText(), c.afterwards);
+  }
 }
 
 TEST_F(ViewModesTest, PropertiesTextNamesMonoOrStereo) {

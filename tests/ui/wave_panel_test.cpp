@@ -105,6 +105,56 @@ TEST_F(WavePanelTest, ZoomingPastThePortShowsTheBarAndScrollingMovesOnlyTheColum
   ASSERT_TRUE(renderSettles(view()));
 }
 
+// Every frame of a file can be scrolled into the picture, also when the
+// whole-file zoom's whole frames per pixel leave part of it beyond the port:
+// the last frame, a spike, is drawn once the port is scrolled to its end,
+// after the file came in and again after Zoom Out Full.
+TEST_F(WavePanelTest, TheLastFrameCanBeScrolledIntoThePicture) {
+  struct Case {
+    const char* what;
+    int frames;
+    std::int32_t scale;
+  };
+  const long width = view().size().width() / 4 * 4;  // the picture's width
+  const Case cases[] = {
+      {"under 2 frames a pixel", static_cast<int>(width * 15 / 8), 1},
+      {"2 frames a pixel and most of a third", static_cast<int>(width * 11 / 4) + 1, 2},
+      {"one frame past whole columns", static_cast<int>(width * 10) + 1, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenedWave wave(dir, "tail.wav", 1, spikes(c.frames, {{static_cast<std::size_t>(c.frames - 1), 30000}}));
+    open(wave);
+    ASSERT_EQ(view().scale(), c.scale);
+    for (bool full : {false, true}) {
+      SCOPED_TRACE(full ? "after Zoom Out Full" : "as opened");
+      if (full) {
+        view().zoom(AudioView::zoomOutFull);
+        uitest::pumpUntilIdle();
+        EXPECT_EQ(view().scale(), c.scale);
+        EXPECT_EQ(port->horizontalOffset(), 0);
+      }
+      EXPECT_TRUE(port->isHorizontalScrollBarShown());
+      port->scrollViewHorizontally(1000000);
+      uitest::pumpUntilIdle();
+      ASSERT_TRUE(renderSettles(view()));
+      const long column = (c.frames - 1) / c.scale - view().visibleRect().left();
+      ASSERT_GE(column, 1);
+      ASSERT_LT(column, view().pictureSize().width());
+      const long centre = view().pictureSize().height() / 2;
+      bool drawn = false;
+      for (long x = column - 1; x <= column; ++x)
+        for (long y = centre + centre / 2; y < view().pictureSize().height(); ++y)
+          drawn = drawn || GpiQueryPel(view().pictureSpace(), IPoint(x, y)) == IColor::yellow();
+      EXPECT_TRUE(drawn) << "column " << column;
+    }
+    if (c.scale == 1) {
+      EXPECT_TRUE(uitest::savePicture(*frame, "waveform_short_file_tail.png"));
+    }
+    view().reset();
+  }
+}
+
 TEST_F(WavePanelTest, ZoomingInWhileTheFileStillFitsShowsNoBar) {
   OpenedWave wave(dir, "mono.wav", 1, std::vector<int16_t>(4000));
   open(wave);
@@ -120,7 +170,9 @@ TEST_F(WavePanelTest, ZoomingInWhileTheFileStillFitsShowsNoBar) {
 // A resize returns the view to the whole-file zoom; the port's scroll area
 // follows, so no bar stands over a whole-file picture.
 TEST_F(WavePanelTest, AResizeResetsTheScrollWithTheZoom) {
-  OpenedWave wave(dir, "mono.wav", 1, std::vector<int16_t>(40000));
+  // Whole columns in the 448-pixel picture after the resize: the file fits.
+  const int frames = 448 * 90;
+  OpenedWave wave(dir, "mono.wav", 1, std::vector<int16_t>(frames));
   open(wave);
   view().zoom(AudioView::zoomIn);
   uitest::pumpUntilIdle();
@@ -128,7 +180,8 @@ TEST_F(WavePanelTest, AResizeResetsTheScrollWithTheZoom) {
   ASSERT_TRUE(port->isHorizontalScrollBarShown());
   frame->sizeTo(ISize(450, 300));  // narrower than the zoomed picture
   uitest::pumpUntilIdle();
-  EXPECT_EQ(view().scale(), 40000 / (view().pictureSize().width()));
+  ASSERT_EQ(view().pictureSize().width(), 448);
+  EXPECT_EQ(view().scale(), frames / 448);
   EXPECT_FALSE(port->isHorizontalScrollBarShown());
   EXPECT_EQ(port->horizontalOffset(), 0);
   EXPECT_EQ(view().visibleRect().left(), 0);
