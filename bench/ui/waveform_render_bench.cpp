@@ -1,8 +1,12 @@
+// waveform_render_bench [FILE...]
+//
 // Time of one whole-file render of a 1-minute and of a 1-hour 44,100 Hz
-// stereo file in an 800-pixel view, and the reads each render makes. The
+// stereo file in an 800-pixel view, and the reads each render makes. Those
 // files are written sparse (a WAV header, then zeros), so the hour costs no
-// disk. Prints figures; asserts nothing. Needs a display or
-// QT_QPA_PLATFORM=offscreen.
+// disk; silence renders faster than sound, so a 1-minute and a 10-minute
+// file of dense, music-like content (written with libsndfile) are timed as
+// well, and so is each FILE given. Prints figures; asserts nothing. Needs a
+// display or QT_QPA_PLATFORM=offscreen.
 
 #include "engine/AudioFile.h"
 #include "engine/ThreadPool.h"
@@ -12,12 +16,16 @@
 #include "platform/ui/TestSeam.h"
 #include "ui/AudioView.h"
 
+#include <sndfile.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -48,6 +56,47 @@ bool writeSparseWav(const std::string& path, std::uint32_t seconds) {
   return truncate(path.c_str(), 44 + static_cast<off_t>(dataBytes)) == 0;
 }
 
+// Stereo 44,100 Hz 16-bit: chords of decaying partials changing every half
+// second over noise, so that every pixel's column spans a different range.
+// Written a second at a time; the same file on every run.
+bool writeDenseWav(const std::string& path, int seconds) {
+  constexpr int kRate = 44100;
+  SF_INFO info{};
+  info.samplerate = kRate;
+  info.channels = 2;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (!file) return false;
+  std::minstd_rand random(7);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  const double pi = 3.14159265358979323846;
+  std::vector<short> second(2 * kRate);
+  double freqs[3] = {220.0, 277.2, 329.6};
+  bool ok = true;
+  for (int s = 0; s < seconds && ok; ++s) {
+    for (int n = 0; n < kRate; ++n) {
+      if (n % (kRate / 2) == 0)
+        for (double& f : freqs) f = 110.0 * std::pow(2.0, (unit(random) + 1.0) * 2.5);
+      const double t = static_cast<double>(n % (kRate / 2)) / kRate;
+      const double decay = std::exp(-4.0 * t);
+      double tone = 0;
+      for (const double f : freqs) tone += std::sin(2 * pi * f * (s * kRate + n) / kRate);
+      for (int c = 0; c < 2; ++c) {
+        const double v = 9000.0 * decay * tone + 2500.0 * unit(random);
+        second[2 * n + c] = static_cast<short>(std::clamp(v, -32768.0, 32767.0));
+      }
+    }
+    ok = sf_writef_short(file, second.data(), kRate) == kRate;
+  }
+  return sf_close(file) == 0 && ok;
+}
+
+struct Case {
+  std::string label;
+  std::string path;
+  bool made;  // written here, removed after
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,17 +116,34 @@ int main(int argc, char** argv) {
   frame.show();
   uitest::pumpUntilIdle();
 
-  std::printf("%-10s %10s %10s %10s %8s\n", "file", "frames", "median ms", "max ms", "reads");
+  std::vector<Case> cases;
   for (const std::uint32_t seconds : {60u, 3600u}) {
     const std::string path = folder + "/orvella_bench_" + std::to_string(seconds) + "s.wav";
     if (!writeSparseWav(path, seconds)) {
       std::fprintf(stderr, "cannot write %s\n", path.c_str());
       return 1;
     }
-    AudioFile file(module);
-    if (file.open(path) != 0) {
-      std::fprintf(stderr, "default.fil cannot open %s\n", path.c_str());
+    cases.push_back({seconds == 60 ? "1 minute" : "1 hour", path, true});
+  }
+  for (const int seconds : {60, 600}) {
+    const std::string path = folder + "/orvella_bench_dense_" + std::to_string(seconds) + "s.wav";
+    if (!writeDenseWav(path, seconds)) {
+      std::fprintf(stderr, "cannot write %s\n", path.c_str());
       return 1;
+    }
+    cases.push_back({seconds == 60 ? "1 min dense" : "10 min dense", path, true});
+  }
+  for (int i = 1; i < argc; ++i)
+    if (argv[i][0] != '-') cases.push_back({argv[i], argv[i], false});
+
+  std::printf("%-14s %10s %10s %10s %8s\n", "file", "frames", "median ms", "max ms", "reads");
+  int status = 0;
+  for (const Case& c : cases) {
+    AudioFile file(module);
+    if (file.open(c.path) != 0) {
+      std::fprintf(stderr, "default.fil cannot open %s\n", c.path.c_str());
+      status = 1;
+      continue;
     }
     view.reset();
     view.setAudio(&file, 0);
@@ -89,11 +155,12 @@ int main(int argc, char** argv) {
       times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(times.begin(), times.end());
-    std::printf("%-10s %10d %10.2f %10.2f %8ld\n", seconds == 60 ? "1 minute" : "1 hour", view.frameCount(),
-                times[times.size() / 2], times.back(), view.lastRenderReads());
+    std::printf("%-14s %10d %10.2f %10.2f %8ld\n", c.label.c_str(), view.frameCount(), times[times.size() / 2],
+                times.back(), view.lastRenderReads());
     view.reset();
     file.close();
-    std::remove(path.c_str());
   }
-  return 0;
+  for (const Case& c : cases)
+    if (c.made) std::remove(c.path.c_str());
+  return status;
 }
