@@ -1,5 +1,5 @@
 // Debug builds abort on an allocation inside a NoAllocationGuard scope, on
-// the thread that holds it only; release builds check nothing.
+// the thread that holds it only; release and sanitizer builds check nothing.
 
 #include "platform/os/NoAllocationGuard.h"
 
@@ -24,9 +24,7 @@ void allocate() {
 class NoAllocationGuardTest : public testing::Test {
  protected:
   void SetUp() override {
-#ifdef NDEBUG
-    GTEST_SKIP() << "the guard checks in debug builds only";
-#endif
+    if (!os::NoAllocationGuard::checks) GTEST_SKIP() << "the guard checks in debug builds without a sanitizer only";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
   }
 };
