@@ -25,7 +25,7 @@ endfunction()
 
 # orvella_test(NAME SOURCES... [DEPS ...] [LABELS ...] [RUN_DIR]):
 # a GoogleTest program; RUN_DIR runs it in the run folder beside the filters.
-# Labels "engine" and "audio" (the audio system's own tests) mark tests that
+# Labels "tsan" and "audio" (the audio system's own tests) mark tests that
 # also run under the thread sanitizer.
 function(orvella_test name)
   cmake_parse_arguments(ARG "RUN_DIR" "" "SOURCES;DEPS;LABELS" ${ARGN})

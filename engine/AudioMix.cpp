@@ -5,6 +5,7 @@
 
 #include "platform/base/IProfile.h"
 #include "platform/base/IWindow.h"
+#include "platform/os/NoAllocationGuard.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -252,6 +253,7 @@ std::int32_t AudioMix::mixerEvent(std::uint32_t status, MCI_MIX_BUFFER* buffer, 
   engine->notifyObservers(timeId, IEventData(static_cast<unsigned long>(buffer->ulTime)));
 
   if (recorded) {
+    const os::NoAllocationGuard realtime;  // the engine's own part; the observers above may post, which allocates
     // Buffers fill in the order they were queued, so the one at
     // recordPosition is the one that just filled. The semaphores outlive
     // every call that sees recording set: they are freed only after the

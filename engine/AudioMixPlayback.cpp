@@ -6,6 +6,7 @@
 #include "engine/AudioSource.h"
 #include "engine/StreamTable.h"
 #include "platform/os/CriticalSection.h"
+#include "platform/os/NoAllocationGuard.h"
 #include "platform/base/IException.h"
 #include "resources/ResourceIds.h"
 
@@ -198,6 +199,7 @@ void AudioMix::refillThread() {
 }
 
 std::int32_t AudioMix::mixBuffer(MCI_MIX_BUFFER* buffer) {
+  const os::NoAllocationGuard realtime;  // runs inside the engine's lock, once per buffer
   const std::size_t samples = static_cast<std::size_t>(playBufferSize_.load(std::memory_order_relaxed) / 2);
   const std::size_t bytes = static_cast<std::size_t>(playBufferSize_.load(std::memory_order_relaxed));
   std::int32_t* sums = mixAccumulator_.get();
@@ -293,6 +295,7 @@ std::int32_t AudioMix::mixSource(AudioSource* source) {
 }
 
 void AudioMix::postPlayedBuffer() {
+  const os::NoAllocationGuard realtime;  // the audio system's thread, once per buffer
   if (stopped_.load(std::memory_order_acquire) || !playSemaphores_) return;
   const std::int32_t count = playBufferCount_.load(std::memory_order_relaxed);
   const std::int32_t position = playPosition_.load(std::memory_order_relaxed);

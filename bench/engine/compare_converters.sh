@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Side-by-side speed of resample_file and two other converters on one stereo
 # file at each input rate the engine meets, converted to 44,100 Hz: whole
-# processes, user + system CPU seconds, the median of RUNS runs.
+# processes, user + system CPU seconds to the microsecond (bench/tools/cputime),
+# the median of RUNS runs; the default length keeps each run above a second.
 #   bench/engine/compare_converters.sh [BUILD_DIR] [SECONDS] [RUNS] [RATES...]
 # A peer that is not installed (sndfile-resample from samplerate-programs,
 # sox) is reported and its comparisons are left out.
 set -euo pipefail
 build=$(realpath "${1:-build}")
-seconds=${2:-600}
+seconds=${2:-3600}
 runs=${3:-5}
 shift $(($# < 3 ? $# : 3))
 rates=("$@")
 [ ${#rates[@]} -gt 0 ] || rates=(8000 11025 16000 22050 32000 48000)
 here=$(dirname "$(realpath "$0")")
+cputime=$build/bench/tools/cputime
 tool=$build/bench/engine/resample_file
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -21,9 +23,9 @@ have_src=1; have_sox=1
 command -v sndfile-resample >/dev/null || { have_src=0; echo "sndfile-resample not found (package samplerate-programs): its comparison is skipped"; }
 command -v sox >/dev/null || { have_sox=0; echo "sox not found (package sox): its comparison is skipped"; }
 
-cpu() {  # user + system seconds of one command
-  /usr/bin/time -o "$work/time" -f "%U %S" "$@" >/dev/null 2>&1
-  awk '{printf "%.3f", $1 + $2}' "$work/time"
+cpu() {  # user + system seconds of one command, to the microsecond
+  "$cputime" -o "$work/time" "$@" >/dev/null 2>&1
+  awk '{printf "%.3f", $1}' "$work/time"
 }
 median() { tr ' ' '\n' | grep . | sort -g | awk '{v[NR] = $1} END {print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.1f", a / b; else print "n/a" }'; }

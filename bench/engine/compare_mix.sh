@@ -2,25 +2,27 @@
 # Side-by-side speed of mix_files and sox on the same 32 stereo files, at
 # 22,050 Hz (each converted: sox with rate -h, mix_files with the large
 # filter) and at 44,100 Hz (no conversion), for tracks of each length given:
-# whole processes with their children, user + system CPU seconds, the median
-# of RUNS runs.
-#   bench/engine/compare_mix.sh [BUILD_DIR] [RUNS] [SECONDS...]   (default 7 runs, 10 and 60 seconds)
+# whole processes with their children, user + system CPU seconds to the
+# microsecond (bench/tools/cputime), the median of RUNS runs. The default
+# lengths keep every run above a second.
+#   bench/engine/compare_mix.sh [BUILD_DIR] [RUNS] [SECONDS...]   (default 7 runs, 240 and 600 seconds)
 set -euo pipefail
 build=$(realpath "${1:-build}")
 runs=${2:-7}
 shift $(($# < 2 ? $# : 2))
 lengths=("$@")
-[ ${#lengths[@]} -gt 0 ] || lengths=(10 60)
+[ ${#lengths[@]} -gt 0 ] || lengths=(240 600)
 here=$(dirname "$(realpath "$0")")
+cputime=$build/bench/tools/cputime
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 have_sox=1
 command -v sox >/dev/null || { have_sox=0; echo "sox not found (package sox): its comparison is skipped"; }
 
-cpu() {  # user + system seconds of one command and its children
-  /usr/bin/time -o "$work/time" -f "%U %S" "$@" >/dev/null 2>&1
-  awk '{printf "%.3f", $1 + $2}' "$work/time"
+cpu() {  # user + system seconds of one command and its children, to the microsecond
+  "$cputime" -o "$work/time" "$@" >/dev/null 2>&1
+  awk '{printf "%.3f", $1}' "$work/time"
 }
 median() { tr ' ' '\n' | grep . | sort -g | awk '{v[NR] = $1} END {print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.1f", a / b; else print "n/a" }'; }

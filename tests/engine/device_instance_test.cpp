@@ -41,6 +41,14 @@ class DeviceInstanceTest : public AudioSystemTest {
     finishedBuffers = 0;
     stopInEvent = nullptr;
   }
+
+  // Opens the first device of the fast virtual card with the device's own
+  // buffers, asks for it and waits for the gained message.
+  static void openAndGain(DeviceInstance& device, NotificationLog& log) {
+    ASSERT_EQ(device.open(0, 1, -1, -1, &countingEvent), 0u);
+    device.acquire();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return log.count(DeviceInstance::acquiredDeviceId) == 1; }));
+  }
 };
 
 struct OpenCase {
@@ -174,9 +182,7 @@ TEST_F(DeviceInstanceTest, GainedMessageSetsUpPlaybackInstanceBeforeNotifying) {
   NotificationLog log(device);
   bool setUpWhenNotified = false;
   log.onNotification([&](const INotificationEvent&) { setUpWhenNotified = device.buffers() != nullptr; });
-  ASSERT_EQ(device.open(0, 1, -1, -1, &countingEvent), 0u);
-  device.acquire();
-  ASSERT_TRUE(uitest::pumpUntil([&] { return log.count(DeviceInstance::acquiredDeviceId) == 1; }));
+  ASSERT_NO_FATAL_FAILURE(openAndGain(device, log));
   EXPECT_TRUE(setUpWhenNotified);
   EXPECT_TRUE(device.isReady());
   EXPECT_EQ(device.mixSetup()->ulBitsPerSample, 16u);
@@ -201,9 +207,7 @@ TEST_F(DeviceInstanceTest, GainedMessageLeavesRecordingInstanceAsItIs) {
   useVirtualCard({{"PACING", "fast"}});
   DeviceInstance device(1);
   NotificationLog log(device);
-  ASSERT_EQ(device.open(0, 1, -1, -1, &countingEvent), 0u);
-  device.acquire();
-  ASSERT_TRUE(uitest::pumpUntil([&] { return log.count(DeviceInstance::acquiredDeviceId) == 1; }));
+  ASSERT_NO_FATAL_FAILURE(openAndGain(device, log));
   EXPECT_EQ(device.buffers(), nullptr);
   EXPECT_EQ(device.bufferCount(), -1);
   device.close();
@@ -213,9 +217,7 @@ TEST_F(DeviceInstanceTest, LostDeviceIsAskedForAgainAndComesBack) {
   useVirtualCard({{"PACING", "fast"}});
   DeviceInstance device(0);
   NotificationLog log(device);
-  ASSERT_EQ(device.open(0, 1, -1, -1, &countingEvent), 0u);
-  device.acquire();
-  ASSERT_TRUE(uitest::pumpUntil([&] { return log.count(DeviceInstance::acquiredDeviceId) == 1; }));
+  ASSERT_NO_FATAL_FAILURE(openAndGain(device, log));
 
   audio::virtualcard::takeDevice(1);
   ASSERT_TRUE(uitest::pumpUntil([&] { return log.count(DeviceInstance::passedDeviceId) == 1; }));
@@ -280,9 +282,7 @@ TEST_F(DeviceInstanceTest, ClosedInstanceRaisesNoNotification) {
   useVirtualCard({{"PACING", "fast"}});
   DeviceInstance device(0);
   NotificationLog log(device);
-  ASSERT_EQ(device.open(0, 1, -1, -1, &countingEvent), 0u);
-  device.acquire();
-  ASSERT_TRUE(uitest::pumpUntil([&] { return log.count(DeviceInstance::acquiredDeviceId) == 1; }));
+  ASSERT_NO_FATAL_FAILURE(openAndGain(device, log));
   const std::uint16_t id = device.deviceId();
   EXPECT_EQ(device.close(), 0u);
   device.postEvent(MM_MCIPASSDEVICE, id, MCI_LOSING_USE);
