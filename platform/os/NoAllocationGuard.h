@@ -26,7 +26,9 @@ class NoAllocationGuard {
   ~NoAllocationGuard();
 #else
   static constexpr bool checks = false;
-  NoAllocationGuard() noexcept = default;
+  // User-provided, so a guard held only for its scope is not an unused variable.
+  NoAllocationGuard() noexcept {}
+  ~NoAllocationGuard() {}
 #endif
   NoAllocationGuard(const NoAllocationGuard&) = delete;
   NoAllocationGuard& operator=(const NoAllocationGuard&) = delete;
