@@ -36,6 +36,17 @@ void showNoStreams(IWindow* owner) {
 
 }  // namespace
 
+void TrackView::fitWindow() {
+  const ISize window = size();
+  setVisibleRect(IRectangle(0, 0, window.width(), window.height()));
+}
+
+bool TrackView::windowResize(IResizeEvent& event) {
+  AudioView::windowResize(event);
+  if (file() && event.newSize() != event.oldSize()) fitWindow();
+  return true;
+}
+
 TrackStrip::TrackStrip(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rectangle, IStyle style)
     : IMultiCellCanvas(id, parent, owner, rectangle, style),
       view_(ids::window::kTrackView, this, this),
@@ -51,10 +62,7 @@ TrackStrip::TrackStrip(unsigned long id, IWindow* parent, IWindow* owner, const 
 
 TrackStrip::~TrackStrip() = default;
 
-void TrackStrip::fitView() {
-  const ISize size = view_.size();
-  view_.setVisibleRect(IRectangle(0, 0, size.width(), size.height()));
-}
+void TrackStrip::fitView() { view_.fitWindow(); }
 
 void TrackStrip::reset() {
   setTitle("");

@@ -6,6 +6,7 @@
 
 #include "engine/AudioSource.h"
 #include "engine/FilterManager.h"
+#include "platform/ui/IGraphics.h"
 #include "resources/StringTable.h"
 #include "ui/SharedViews.h"
 
@@ -41,6 +42,39 @@ class MultitrackViewTest : public ::testing::Test, public MultitrackFixture {
     choose(index, ids::command::kTrackPanelOpen);
   }
   static bool slotInUse(int slot) { return StreamTable::instance()->fileAt(slot)->hasMainHandle(); }
+  // Rows holding a loud signal, each 44,100 frames, rendered.
+  void loadSignals(int rows) {
+    for (int i = 0; i < rows; ++i) {
+      const int slot = open(write("sig" + std::to_string(i) + ".wav", 2, fixtures::testSignal(44100, 2)));
+      ASSERT_EQ(port->loadFirstEmpty(StreamTable::instance()->fileAt(slot), slot), 0);
+    }
+    settle();
+  }
+  void settle() {
+    uitest::pumpUntilIdle();
+    for (TrackStrip* strip : port->strips()) ASSERT_TRUE(renderSettles(strip->audioView()));
+    uitest::pumpUntilIdle();
+  }
+  // Columns of row `index`'s picture with waveform (yellow) in them.
+  long waveformColumns(int index) {
+    AudioView& view = row(index).audioView();
+    const ISize picture = view.pictureSize();
+    long columns = 0;
+    for (long x = 0; x < picture.width(); ++x)
+      for (long y = 0; y < picture.height(); ++y)
+        if (GpiQueryPel(view.pictureSpace(), IPoint(x, y)) == IColor::yellow()) {
+          ++columns;
+          break;
+        }
+    return columns;
+  }
+  // Whether the screen shows waveform in column x of row `index`'s view.
+  bool shownWaveformAt(int index, long x) {
+    AudioView& view = row(index).audioView();
+    for (long y = 0; y < view.size().height(); ++y)
+      if (uitest::pixelAt(view, IPoint(x, y)) == IColor::yellow()) return true;
+    return false;
+  }
 
   FilterManager filters;
 };
@@ -233,6 +267,31 @@ TEST_F(MultitrackViewTest, RowsAreFiveNarrowerThanTheVisibleAreaAnd32RowsHigh) {
   EXPECT_TRUE(port->isVerticalScrollBarShown());
   EXPECT_FALSE(port->isHorizontalScrollBarShown());
   EXPECT_EQ(row(0).size().width(), 795);
+}
+
+// A new window width gives every loaded row's view a picture of its new
+// width, rendered; empty rows stay black.
+TEST_F(MultitrackViewTest, LoadedRowsShowTheirWaveformAtTheirNewWidthAfterAResize) {
+  loadSignals(3);
+  for (int i = 0; i < 3; ++i) ASSERT_GE(waveformColumns(i), row(i).audioView().pictureSize().width() - 2) << i;
+  long before = row(0).audioView().size().width();
+  for (const long frameWidth : {1100L, 640L, 900L}) {
+    frame->sizeTo(ISize(frameWidth, 600));
+    settle();
+    const long width = row(0).audioView().size().width();
+    ASSERT_NE(width, before) << frameWidth;
+    for (int i = 0; i < 3; ++i) {
+      AudioView& view = row(i).audioView();
+      EXPECT_EQ(view.size().width(), width) << i;
+      EXPECT_EQ(view.pictureSize().width(), width / 4 * 4) << i;
+      EXPECT_GE(waveformColumns(i), width / 4 * 4 - 2) << "row " << i << " at frame width " << frameWidth;
+      // On the screen too, at both ends of the new width.
+      EXPECT_TRUE(shownWaveformAt(i, 2)) << i;
+      EXPECT_TRUE(shownWaveformAt(i, width / 4 * 4 - 3)) << i;
+    }
+    EXPECT_EQ(row(3).audioView().file(), nullptr);
+    before = width;
+  }
 }
 
 TEST_F(MultitrackViewTest, WheelOverAVolumeWithoutFocusScrollsTheRows) {
