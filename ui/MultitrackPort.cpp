@@ -178,10 +178,15 @@ int MultitrackPort::rowOf(const IWindow& strip) const {
   return row >= 0 && row < kRows && strips_[row] == &strip ? static_cast<int>(row) : -1;
 }
 
+bool MultitrackPort::rowMuted(int row) const {
+  return strips_[row]->sourceSettings().muteButton().isLatched() || otherRowSoloed(row);
+}
+
 void MultitrackPort::solo(int row, bool latched) {
   for (int j = 0; j < kRows; ++j) {
     if (j == row) continue;
-    if (AudioSource* source = strips_[j]->sourceSettings().source()) source->setMuted(latched ? 1 : 0);
+    // Released, each row goes back to what its own M shows.
+    if (AudioSource* source = strips_[j]->sourceSettings().source()) source->setMuted(latched || rowMuted(j) ? 1 : 0);
     strips_[j]->enable(!latched);
   }
 }

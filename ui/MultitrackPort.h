@@ -79,6 +79,9 @@ class MultitrackPort : public IViewPort, public IResizeHandler, public IObserver
   int loadInto(int row, AudioFile* file, int slot);
   // Every row empty again and titled "Track n".
   void resetAll();
+  // Whether row `row` is to be silent by its own panel and the others':
+  // its M latched, or another row's S latched.
+  bool rowMuted(int row) const;
 
   IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
 

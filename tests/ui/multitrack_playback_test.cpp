@@ -19,6 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <ostream>
+#include <string>
+#include <vector>
 #include <cstdio>
 
 namespace {
@@ -107,6 +111,68 @@ TEST_F(MultitrackPlaybackTest, TheMixIsTheRowsFilesAtTheirPanelSettings) {
     ASSERT_EQ(played.samples[2 * f + 1], std::clamp(right, -32768L, 32767L)) << "frame " << f << " right";
   }
 }
+
+// What the user does before Play, and which of three rows are then heard:
+// a row plays exactly when its buttons show it playing, however the view
+// was left and entered and the solo latched and released.
+enum class Step { MuteRow0, SoloRow1, SoloRow2, Leave, Enter };
+struct MuteCase {
+  const char* name;
+  std::vector<Step> steps;
+  std::array<bool, 3> heard;
+};
+void PrintTo(const MuteCase& c, std::ostream* out) { *out << c.name; }
+
+class MultitrackMuteTest : public MultitrackPlaybackTest, public ::testing::WithParamInterface<MuteCase> {};
+
+TEST_P(MultitrackMuteTest, ARowIsHeardExactlyWhenItsButtonsShowItPlaying) {
+  const std::size_t frames = 20000;
+  std::vector<std::vector<int16_t>> signals;
+  for (int i = 0; i < 3; ++i) {
+    std::vector<int16_t> s = fixtures::testSignal(frames, 2);
+    for (std::size_t k = 0; k < s.size(); ++k) s[k] = static_cast<int16_t>(s[k] / (i + 2) + (k % 7) * (i + 1));
+    signals.push_back(s);
+    const int slot = open(write("m" + std::to_string(i) + ".wav", 2, s));
+    ASSERT_EQ(port->loadFirstEmpty(StreamTable::instance()->fileAt(slot), slot), 0);
+  }
+  mode.setActive(1);
+  for (const Step step : GetParam().steps) {
+    switch (step) {
+      case Step::MuteRow0: uitest::click(panel(0).muteButton()); break;
+      case Step::SoloRow1: uitest::click(panel(1).soloButton()); break;
+      case Step::SoloRow2: uitest::click(panel(2).soloButton()); break;
+      case Step::Leave: mode.setActive(0); break;
+      case Step::Enter: mode.setActive(1); break;
+    }
+    uitest::pumpUntilIdle();
+  }
+
+  play();
+  ASSERT_TRUE(uitest::pumpUntil([&] { return ends.ended > 0; }, 60000));
+  engine.shutdown();  // closes the capture
+  const fixtures::SoundContents played = fixtures::readWithSndfile(capture);
+  ASSERT_TRUE(played.ok);
+  ASSERT_EQ(played.channels, 2);
+  ASSERT_GE(played.samples.size(), frames * 2);
+  const std::array<bool, 3> heard = GetParam().heard;
+  for (std::size_t k = 0; k < played.samples.size(); ++k) {
+    long expected = 0;
+    for (int i = 0; i < 3; ++i)
+      if (heard[i] && k < frames * 2) expected += signals[i][k] * 255 / 256;
+    ASSERT_EQ(played.samples[k], std::clamp(expected, -32768L, 32767L)) << "sample " << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MultitrackMuteTest,
+    ::testing::Values(
+        MuteCase{"MutedRowStaysSilentWhenTheViewIsEntered", {Step::MuteRow0, Step::Leave, Step::Enter}, {false, true, true}},
+        MuteCase{"SoloKeptAcrossLeavingAndEntering", {Step::SoloRow1, Step::Leave, Step::Enter}, {false, true, false}},
+        MuteCase{"SoloReleasedGivesBackEachRowsOwnMute", {Step::MuteRow0, Step::SoloRow2, Step::SoloRow2}, {false, true, true}},
+        MuteCase{"SoloReleasedAfterReentering", {Step::MuteRow0, Step::SoloRow1, Step::Leave, Step::Enter, Step::SoloRow1},
+                 {false, true, true}},
+        MuteCase{"LeftViewSilencesEveryRow", {Step::Leave}, {false, false, false}}),
+    [](const ::testing::TestParamInfo<MuteCase>& info) { return std::string(info.param.name); });
 
 // The sources stop and the views' renders end before the table closes the
 // rows' files, while the engine plays and the views render.

@@ -206,6 +206,7 @@ TEST_F(MultitrackViewTest, LoadWithoutAFileOrOutsideTheRowsAndSlotsChangesNothin
   EXPECT_EQ(panel(1).title(), "Track 2");
 }
 
+// Released, the solo gives every other row back what its own M shows.
 TEST_F(MultitrackViewTest, SoloOnRow3MutesAndDisablesTheOthersAndUnlatchingRestoresThem) {
   for (int i = 0; i < 5; ++i) ASSERT_EQ(load("s" + std::to_string(i) + ".wav"), 0);
   uitest::click(panel(0).muteButton());
@@ -221,7 +222,7 @@ TEST_F(MultitrackViewTest, SoloOnRow3MutesAndDisablesTheOthersAndUnlatchingResto
   for (int i = 0; i < 32; ++i) {
     EXPECT_TRUE(row(i).isEnabled()) << i;
     if (AudioSource* source = panel(i).source()) {
-      EXPECT_EQ(source->isMuted(), 0) << i;
+      EXPECT_EQ(source->isMuted(), i == 0 ? 1 : 0) << i;
     }
   }
   EXPECT_TRUE(panel(0).muteButton().isLatched());
