@@ -8,6 +8,7 @@
 #include "platform/os/CriticalSection.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
+#include "ui/Orvella.h"
 #include "ui/SharedViews.h"
 
 namespace {
@@ -147,7 +148,15 @@ int MultitrackPort::loadInto(int row, AudioFile* file, int slot) {
   strip.sourceSettings().bindSource(source);
   // Another row's solo mutes every other row, this new one too.
   if (source && otherRowSoloed(row)) source->setMuted(1);
+  followLoopMode();
   return 0;
+}
+
+void MultitrackPort::followLoopMode() {
+  if (!sharedMenuBar || !sharedMenuBar->isItemChecked(ids::command::kOptionsLoopMode)) return;
+  // Set, not toggled: the rows loaded before already loop.
+  for (TrackStrip* strip : strips_)
+    if (AudioSource* source = strip->sourceSettings().source(); source && !source->loop()) source->toggleLoop();
 }
 
 void MultitrackPort::resetAll() {

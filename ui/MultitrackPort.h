@@ -82,6 +82,8 @@ class MultitrackPort : public IViewPort, public IResizeHandler, public IObserver
   // Whether row `row` is to be silent by its own panel and the others':
   // its M latched, or another row's S latched.
   bool rowMuted(int row) const;
+  // With the main menu's Loop Mode checked, every loaded row's track loops.
+  void followLoopMode();
 
   IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
 

@@ -226,6 +226,8 @@ void MultitrackMode::setActive(std::int32_t active) {
   for (int row = 0; row < MultitrackPort::kRows; ++row)
     if (AudioSource* source = port->strips()[row]->sourceSettings().source())
       source->setMuted(!active || port->rowMuted(row) ? 1 : 0);
+  // Loop Mode checked in the other view reached only its file.
+  if (active) port->followLoopMode();
 }
 
 int MultitrackMode::command(unsigned long id) {

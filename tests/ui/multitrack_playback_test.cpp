@@ -13,6 +13,8 @@
 #include "platform/base/IObjectWindow.h"
 #include "platform/base/IProfile.h"
 #include "tests/support/VirtualCard.h"
+#include "platform/ui/IMenu.h"
+#include "ui/Orvella.h"
 #include "ui/SharedViews.h"
 #include "ui/ViewMode.h"
 
@@ -24,6 +26,7 @@
 #include <string>
 #include <vector>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -173,6 +176,83 @@ INSTANTIATE_TEST_SUITE_P(
                  {false, true, true}},
         MuteCase{"LeftViewSilencesEveryRow", {Step::Leave}, {false, false, false}}),
     [](const ::testing::TestParamInfo<MuteCase>& info) { return std::string(info.param.name); });
+
+// Loop Mode as it is heard: rows of three lengths, loaded one after the
+// other; a looping row repeats its file without a gap, the others end.
+enum class LoopStep { Check, LoadRows, LeaveAndEnter, TurnOff };
+struct LoopCase {
+  const char* name;
+  std::vector<LoopStep> steps;
+  bool loops;
+};
+void PrintTo(const LoopCase& c, std::ostream* out) { *out << c.name; }
+
+class MultitrackLoopTest : public MultitrackPlaybackTest, public ::testing::WithParamInterface<LoopCase> {};
+
+TEST_P(MultitrackLoopTest, EveryRowLoopsExactlyWhileLoopModeIsChecked) {
+  IMenuBar menu(ids::menu::kMain, frame.get());
+  sharedMenuBar = &menu;
+  const std::size_t lengths[3] = {3000, 4000, 5000};
+  std::vector<std::vector<int16_t>> signals;
+  for (int i = 0; i < 3; ++i) {
+    std::vector<int16_t> s = fixtures::testSignal(lengths[i], 2);
+    for (int16_t& v : s) v = static_cast<int16_t>(v / 4);
+    signals.push_back(s);
+  }
+  mode.setActive(1);
+  for (const LoopStep step : GetParam().steps) {
+    switch (step) {
+      case LoopStep::Check: menu.checkItem(ids::command::kOptionsLoopMode); break;
+      case LoopStep::LoadRows:
+        for (int i = 0; i < 3; ++i) {
+          const int slot = open(write("loop" + std::to_string(i) + ".wav", 2, signals[i]));
+          ASSERT_EQ(port->loadFirstEmpty(StreamTable::instance()->fileAt(slot), slot), 0);
+        }
+        break;
+      case LoopStep::LeaveAndEnter:
+        mode.setActive(0);
+        mode.setActive(1);
+        break;
+      case LoopStep::TurnOff:  // as the menu item does it
+        mode.transport(TransportCode::LoopToggle);
+        menu.uncheckItem(ids::command::kOptionsLoopMode);
+        break;
+    }
+  }
+  sharedMenuBar = nullptr;
+
+  const std::size_t compared = 3 * lengths[2];
+  play();
+  auto capturedFrames = [&] {
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(capture, error);
+    return error ? 0 : (bytes > 44 ? (bytes - 44) / 4 : 0);
+  };
+  ASSERT_TRUE(uitest::pumpUntil([&] { return ends.ended > 0 || capturedFrames() >= compared + 8192; }, 60000));
+  engine.stopPlayback(0, 1);
+  engine.shutdown();  // closes the capture
+  const fixtures::SoundContents played = fixtures::readWithSndfile(capture);
+  ASSERT_TRUE(played.ok);
+  ASSERT_GE(played.samples.size(), GetParam().loops ? compared * 2 : lengths[2] * 2);
+  for (std::size_t f = 0; f < played.samples.size() / 2 && f < compared; ++f) {
+    for (int c = 0; c < 2; ++c) {
+      long expected = 0;
+      for (int i = 0; i < 3; ++i) {
+        if (f < lengths[i]) expected += signals[i][2 * f + c] * 255 / 256;
+        else if (GetParam().loops) expected += signals[i][2 * (f % lengths[i]) + c] * 255 / 256;
+      }
+      ASSERT_EQ(played.samples[2 * f + c], std::clamp(expected, -32768L, 32767L)) << "frame " << f << " channel " << c;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MultitrackLoopTest,
+    ::testing::Values(LoopCase{"CheckedBeforeTheRowsAreLoaded", {LoopStep::Check, LoopStep::LoadRows}, true},
+                      LoopCase{"CheckedInTheOtherViewThenEntered",
+                               {LoopStep::LoadRows, LoopStep::Check, LoopStep::LeaveAndEnter}, true},
+                      LoopCase{"TurnedOffAfterLoading", {LoopStep::Check, LoopStep::LoadRows, LoopStep::TurnOff}, false}),
+    [](const ::testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
 
 // The sources stop and the views' renders end before the table closes the
 // rows' files, while the engine plays and the views render.
