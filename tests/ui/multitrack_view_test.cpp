@@ -295,6 +295,54 @@ TEST_F(MultitrackViewTest, LoadedRowsShowTheirWaveformAtTheirNewWidthAfterAResiz
   }
 }
 
+// The same moment stands at the same x in every row: the panels are one
+// width whatever the names, long ones cut with an ellipsis and whole in the
+// tool tip.
+TEST_F(MultitrackViewTest, EveryRowStartsItsWaveformAtOneXWithOneZoom) {
+  const std::string longName = std::string(240, 'n') + ".wav";
+  std::string wide;
+  for (int i = 0; i < 40; ++i) wide += "\u00c4\u6f22";  // two- and three-byte characters
+  wide += ".wav";
+  const std::vector<std::string> names = {"a.wav", longName, "drums and bass, take 12.wav", wide, "mmmmmmmmmmmm.wav"};
+  for (const std::string& name : names) {
+    const int slot = open(write(name, 2, std::vector<int16_t>(44100 * 2, 1000)));
+    ASSERT_EQ(port->loadFirstEmpty(StreamTable::instance()->fileAt(slot), slot), 0) << name;
+  }
+  settle();
+  const IRectangle first = row(0).audioView().rect();
+  const std::int32_t scale = row(0).audioView().scale();
+  EXPECT_GT(first.width(), 400);
+  for (int i = 0; i < 32; ++i) {
+    EXPECT_EQ(panel(i).size().width(), panel(0).size().width()) << i;
+    EXPECT_EQ(row(i).audioView().rect(), first) << i;
+    if (i < static_cast<int>(names.size())) {
+      EXPECT_EQ(row(i).audioView().scale(), scale) << i;
+    }
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string shown = panel(static_cast<int>(i)).titleText().text();
+    EXPECT_EQ(panel(static_cast<int>(i)).title(), names[i]);
+    EXPECT_EQ(panel(static_cast<int>(i)).titleText().toolTip(), names[i]);
+    if (shown != names[i]) {
+      const std::string ellipsis = "\u2026";
+      ASSERT_GT(shown.size(), ellipsis.size()) << i;
+      EXPECT_EQ(shown.substr(shown.size() - ellipsis.size()), ellipsis) << i;
+      EXPECT_EQ(names[i].compare(0, shown.size() - ellipsis.size(), shown, 0, shown.size() - ellipsis.size()), 0) << i;
+    }
+  }
+  EXPECT_EQ(panel(0).titleText().text(), "a.wav");
+  EXPECT_NE(panel(1).titleText().text(), longName);
+  EXPECT_NE(panel(3).titleText().text(), wide);
+  EXPECT_EQ(panel(5).titleText().text(), "Track 6");
+  // Closed again, the row is titled as before, with no tool tip but its title.
+  choose(1, ids::command::kTrackPanelClose);
+  EXPECT_EQ(panel(1).titleText().text(), "Track 2");
+  EXPECT_EQ(panel(1).titleText().toolTip(), "Track 2");
+  settle();
+  EXPECT_EQ(row(1).audioView().rect(), first);
+  EXPECT_TRUE(uitest::savePicture(*frame, "multitrack_long_names.png"));
+}
+
 TEST_F(MultitrackViewTest, WheelOverAVolumeWithoutFocusScrollsTheRows) {
   ASSERT_EQ(load("wheel.wav"), 0);
   uitest::pumpUntilIdle();
