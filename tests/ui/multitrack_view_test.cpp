@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -226,6 +227,43 @@ TEST_F(MultitrackViewTest, SoloOnRow3MutesAndDisablesTheOthersAndUnlatchingResto
     }
   }
   EXPECT_TRUE(panel(0).muteButton().isLatched());
+}
+
+// Pixels of a button's face in a colour of its own (far from any grey),
+// every second one; the rounded corners show the panel's blue.
+int colouredPixels(IWindow& button) {
+  int count = 0;
+  const ISize size = button.size();
+  for (long x = 3; x < size.width() - 3; x += 2)
+    for (long y = 3; y < size.height() - 3; y += 2) {
+      const IColor c = uitest::pixelAt(button, IPoint(x, y));
+      const int high = std::max({c.redMix(), c.greenMix(), c.blueMix()});
+      const int low = std::min({c.redMix(), c.greenMix(), c.blueMix()});
+      if (high - low > 60) ++count;
+    }
+  return count;
+}
+
+// The rows a solo disables grey out their buttons, latched ones too; the
+// soloed row keeps its colours, and so do all rows once it is released.
+TEST_F(MultitrackViewTest, ButtonsOfRowsDisabledBySoloAreGrey) {
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(load("g" + std::to_string(i) + ".wav"), 0);
+  uitest::click(panel(0).muteButton());
+  uitest::click(panel(1).soloButton());
+  uitest::pumpUntilIdle();
+  EXPECT_TRUE(uitest::savePicture(*frame, "multitrack_solo.png"));
+  auto buttons = [&](int index) {
+    SourceSettings& p = panel(index);
+    return std::vector<ICustomButton*>{&p.muteButton(), &p.soloButton(), &p.leftButton(), &p.bothButton(),
+                                       &p.rightButton()};
+  };
+  for (const int index : {0, 2, 5})
+    for (ICustomButton* button : buttons(index)) EXPECT_EQ(colouredPixels(*button), 0) << index << " " << button->text();
+  for (ICustomButton* button : buttons(1)) EXPECT_GT(colouredPixels(*button), 10) << button->text();
+  uitest::click(panel(1).soloButton());
+  uitest::pumpUntilIdle();
+  for (const int index : {0, 2})
+    for (ICustomButton* button : buttons(index)) EXPECT_GT(colouredPixels(*button), 10) << index << " " << button->text();
 }
 
 TEST_F(MultitrackViewTest, EmptyingTheSoloedRowReleasesTheSolo) {
