@@ -350,7 +350,9 @@ int AudioWorkspace::openFile(const std::string& name, os::ModuleHandle module) {
     }
     const int slot = openIntoTable(name, module, 0);
     if (slot < 0) return -1;
+    // The rows follow Loop Mode as they are loaded: every loaded row loops, the new one too.
     multitrackPort_.loadFirstEmpty(table->fileAt(slot), slot);
+    return 0;
   }
   IMenuBar* menu = parentWindow_->menuBar();
   if (menu && menu->isItemChecked(ids::command::kOptionsLoopMode)) transport(TransportCode::LoopToggle);

@@ -8,6 +8,7 @@
 #include "platform/os/CriticalSection.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
+#include "ui/Orvella.h"
 #include "ui/SharedViews.h"
 
 namespace {
@@ -36,6 +37,17 @@ void showNoStreams(IWindow* owner) {
 
 }  // namespace
 
+void TrackView::fitWindow() {
+  const ISize window = size();
+  setVisibleRect(IRectangle(0, 0, window.width(), window.height()));
+}
+
+bool TrackView::windowResize(IResizeEvent& event) {
+  AudioView::windowResize(event);
+  if (file() && event.newSize() != event.oldSize()) fitWindow();
+  return true;
+}
+
 TrackStrip::TrackStrip(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& rectangle, IStyle style)
     : IMultiCellCanvas(id, parent, owner, rectangle, style),
       view_(ids::window::kTrackView, this, this),
@@ -51,10 +63,7 @@ TrackStrip::TrackStrip(unsigned long id, IWindow* parent, IWindow* owner, const 
 
 TrackStrip::~TrackStrip() = default;
 
-void TrackStrip::fitView() {
-  const ISize size = view_.size();
-  view_.setVisibleRect(IRectangle(0, 0, size.width(), size.height()));
-}
+void TrackStrip::fitView() { view_.fitWindow(); }
 
 void TrackStrip::reset() {
   setTitle("");
@@ -139,7 +148,15 @@ int MultitrackPort::loadInto(int row, AudioFile* file, int slot) {
   strip.sourceSettings().bindSource(source);
   // Another row's solo mutes every other row, this new one too.
   if (source && otherRowSoloed(row)) source->setMuted(1);
+  followLoopMode();
   return 0;
+}
+
+void MultitrackPort::followLoopMode() {
+  if (!sharedMenuBar || !sharedMenuBar->isItemChecked(ids::command::kOptionsLoopMode)) return;
+  // Set, not toggled: the rows loaded before already loop.
+  for (TrackStrip* strip : strips_)
+    if (AudioSource* source = strip->sourceSettings().source(); source && !source->loop()) source->toggleLoop();
 }
 
 void MultitrackPort::resetAll() {
@@ -170,10 +187,15 @@ int MultitrackPort::rowOf(const IWindow& strip) const {
   return row >= 0 && row < kRows && strips_[row] == &strip ? static_cast<int>(row) : -1;
 }
 
+bool MultitrackPort::rowMuted(int row) const {
+  return strips_[row]->sourceSettings().muteButton().isLatched() || otherRowSoloed(row);
+}
+
 void MultitrackPort::solo(int row, bool latched) {
   for (int j = 0; j < kRows; ++j) {
     if (j == row) continue;
-    if (AudioSource* source = strips_[j]->sourceSettings().source()) source->setMuted(latched ? 1 : 0);
+    // Released, each row goes back to what its own M shows.
+    if (AudioSource* source = strips_[j]->sourceSettings().source()) source->setMuted(latched || rowMuted(j) ? 1 : 0);
     strips_[j]->enable(!latched);
   }
 }

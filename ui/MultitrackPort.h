@@ -13,6 +13,19 @@
 
 class AudioFile;
 
+// A row's waveform view. Its own resize leaves the picture undefined (and
+// a new width returns it to the whole-file zoom); the row's view is never
+// scrolled, so a new size shows the whole window's columns again, rendered.
+class TrackView : public AudioView {
+ public:
+  using AudioView::AudioView;
+  // The visible rectangle := the whole window; renders when a file is shown.
+  void fitWindow();
+
+ protected:
+  bool windowResize(IResizeEvent& event) override;
+};
+
 // One row of the multitrack view: the track panel on the left and the
 // waveform view of the row's file on the right. Empty (titled "Track n")
 // or holding one file of the stream table. Window thread.
@@ -34,7 +47,7 @@ class TrackStrip : public IMultiCellCanvas, public IMenuHandler, public ICommand
   void reset();
 
  private:
-  AudioView view_;
+  TrackView view_;
   SourceSettings settings_;
   std::int32_t empty_ = 1;
 };
@@ -66,6 +79,11 @@ class MultitrackPort : public IViewPort, public IResizeHandler, public IObserver
   int loadInto(int row, AudioFile* file, int slot);
   // Every row empty again and titled "Track n".
   void resetAll();
+  // Whether row `row` is to be silent by its own panel and the others':
+  // its M latched, or another row's S latched.
+  bool rowMuted(int row) const;
+  // With the main menu's Loop Mode checked, every loaded row's track loops.
+  void followLoopMode();
 
   IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
 

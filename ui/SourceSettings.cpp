@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -40,6 +41,28 @@ std::optional<long> decimalValue(const std::string& text) {
   for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
     if (value < 100000) value = value * 10 + (text[i] - '0');  // the field's limit keeps it far below
   return negative ? -value : value;
+}
+
+// Pixels kept free in the title cell: the label's own measure of its text
+// may round a pixel above the font's advance.
+constexpr long kTitleSlack = 2;
+
+// `text` when it fits `width` pixels of `font`, else its longest start
+// (whole UTF-8 characters) that fits with an ellipsis after it.
+std::string fittedText(const std::string& text, long width, const IFont& font) {
+  if (font.textWidth(text) <= width) return text;
+  static const std::string ellipsis = "\u2026";
+  // Character boundaries: byte offsets that start no continuation byte.
+  std::vector<std::size_t> ends;
+  for (std::size_t i = 1; i <= text.size(); ++i)
+    if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ends.push_back(i);
+  std::size_t low = 0, high = ends.size();  // the count of characters kept lies in [low, high)
+  while (high - low > 1) {
+    const std::size_t mid = (low + high) / 2;
+    if (font.textWidth(text.substr(0, ends[mid - 1]) + ellipsis) <= width) low = mid;
+    else high = mid;
+  }
+  return (low == 0 ? std::string() : text.substr(0, ends[low - 1])) + ellipsis;
 }
 
 void makeButton(ICustomButton& button, const char* text, const IColor& background, const IColor& foreground) {
@@ -124,9 +147,12 @@ SourceSettings::~SourceSettings() {
 }
 
 void SourceSettings::setTitle(const std::string& title) {
-  title_.setText(title);
+  fullTitle_ = title;
   // Ten characters of the font the panel shows now (its row's).
-  const long width = kTitleCharacters * title_.font().avgCharWidth();
+  const IFont font = title_.font();
+  const long width = kTitleCharacters * font.avgCharWidth();
+  title_.setText(fittedText(title, width - kTitleSlack, font));
+  title_.setToolTip(title);
   const ISize own = title_.minimumSize();
   if (own.width() != width) title_.setMinimumSize(ISize(width, own.height()));
 }

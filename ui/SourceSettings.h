@@ -29,8 +29,11 @@ class SourceSettings : public IMultiCellCanvas, public IObserver, public IMenuHa
                  IStyle style = IMultiCellCanvas::defaultStyle());
   ~SourceSettings() override;
 
+  // The title cell keeps the width of ten characters in every row, so the
+  // rows' waveforms start at one x: a longer title is cut with an ellipsis
+  // and shown whole as the title's tool tip.
   void setTitle(const std::string& title);
-  std::string title() const { return title_.text(); }
+  std::string title() const { return fullTitle_; }
   AudioSource* source() const { return source_; }
   // Controls back to B latched, volume 255 and balance 0, then the source
   // (or none) is bound; the resets are not written into it. M keeps its latch.
@@ -72,6 +75,7 @@ class SourceSettings : public IMultiCellCanvas, public IObserver, public IMenuHa
   ICustomButton right_;
   ICustomButton both_;
   AudioSource* source_ = nullptr;  // not owned: the stream table owns it
+  std::string fullTitle_;
   IPopUpMenu popupMenu_;
   bool settingControls_ = false;
 };

@@ -232,10 +232,14 @@ void WaveformMode::refreshViewTimes() {
 
 void MultitrackMode::setActive(std::int32_t active) {
   ViewMode::setActive(active);
-  if (!sharedMultitrackPort) return;
-  // Every bound source, whatever its row's M and S show.
-  for (TrackStrip* strip : sharedMultitrackPort->strips())
-    if (AudioSource* source = strip->sourceSettings().source()) source->setMuted(active ? 0 : 1);
+  MultitrackPort* port = sharedMultitrackPort;
+  if (!port) return;
+  // Left, every track is silent; entered, each row plays as its M and the S buttons show.
+  for (int row = 0; row < MultitrackPort::kRows; ++row)
+    if (AudioSource* source = port->strips()[row]->sourceSettings().source())
+      source->setMuted(!active || port->rowMuted(row) ? 1 : 0);
+  // Loop Mode checked in the other view reached only its file.
+  if (active) port->followLoopMode();
 }
 
 int MultitrackMode::command(unsigned long id) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class IHandler;
@@ -97,6 +98,9 @@ class IWindow : public INotifier {
   // the window needs for its content.
   IWindow& setMinimumSize(const ISize& size);
   ISize minimumSize() const;
+  // The text shown while the pointer rests on the window; empty: none.
+  IWindow& setToolTip(const std::string& text);
+  std::string toolTip() const;
 
   ISize size() const;
   IPoint position() const;  // lower-left corner in the parent

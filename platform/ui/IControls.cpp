@@ -130,6 +130,15 @@ class CustomButtonWidget : public QPushButton {
     QStyleOptionButton option;
     initStyleOption(&option);
     const bool latched = isCheckable() && isChecked();
+    if (!isEnabled()) {
+      // Its own colours would hide that it takes no input: grey, toward the
+      // pale grey of the dialogs.
+      const int grey = (qGray(option.palette.color(QPalette::Button).rgb()) + 2 * 204) / 3;
+      option.palette.setColor(QPalette::Button, QColor(grey, grey, grey));
+      // Latched, the face is darkened below: the text is lighter than it then.
+      option.palette.setColor(QPalette::ButtonText, latched ? QColor(grey, grey, grey).lighter(125)
+                                                            : QColor(grey, grey, grey).darker(160));
+    }
     if (latched) {
       option.state |= QStyle::State_Sunken;
       option.palette.setColor(QPalette::Button, option.palette.color(QPalette::Button).darker(170));

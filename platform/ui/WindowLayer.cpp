@@ -520,6 +520,16 @@ IWindow& IWindow::setMinimumSize(const ISize& size) {
   return *this;
 }
 
+IWindow& IWindow::setToolTip(const std::string& text) {
+  if (QWidget* const widget = ui::widgetOf(*this)) widget->setToolTip(ui::qtText(text));
+  return *this;
+}
+
+std::string IWindow::toolTip() const {
+  QWidget* const widget = ui::widgetOf(*this);
+  return widget ? ui::iText(widget->toolTip()) : std::string();
+}
+
 ISize IWindow::minimumSize() const {
   QWidget* const widget = ui::widgetOf(*this);
   if (auto* peer = static_cast<WidgetPeer*>(peer_.get()); peer && peer->minimumSize) return *peer->minimumSize;

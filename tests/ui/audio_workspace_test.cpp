@@ -20,6 +20,7 @@
 #include "platform/ui/IMenu.h"
 #include "tests/support/VirtualCard.h"
 #include "ui/AudioWorkspace.h"
+#include "ui/Orvella.h"
 #include "ui/RecordingWindow.h"
 #include "ui/SharedViews.h"
 
@@ -398,21 +399,33 @@ TEST_F(AudioWorkspaceTest, OpeningWithAFullTableOrAFailingOpenShowsAMessageAndSh
   }
 }
 
-TEST_F(AudioWorkspaceTest, LoopModeTogglesEveryLoadedTracksLoopOnOpen) {
+// With Loop Mode checked every loaded track loops, the new one included;
+// unchecked through the menu's own path, none does.
+TEST_F(AudioWorkspaceTest, LoopModeMakesEveryLoadedTrackLoopOnOpen) {
   start();
+  sharedMenuBar = menu.get();
   workspace->setMode(1);
   menu->checkItem(ids::command::kOptionsLoopMode);
   open(write("a.wav"));
   auto loopOf = [&](int row) { return workspace->multitrackPort().strips()[row]->sourceSettings().source()->loop(); };
   EXPECT_EQ(loopOf(0), 1);
   open(write("b.wav"));
-  EXPECT_EQ(loopOf(0), 0);
+  EXPECT_EQ(loopOf(0), 1);
   EXPECT_EQ(loopOf(1), 1);
+  workspace->transport(TransportCode::LoopToggle);
   menu->uncheckItem(ids::command::kOptionsLoopMode);
+  EXPECT_EQ(loopOf(0), 0);
+  EXPECT_EQ(loopOf(1), 0);
   open(write("c.wav"));
   EXPECT_EQ(loopOf(0), 0);
-  EXPECT_EQ(loopOf(1), 1);
+  EXPECT_EQ(loopOf(1), 0);
   EXPECT_EQ(loopOf(2), 0);
+  // In the waveform view the shown file follows it as before.
+  workspace->setMode(0);
+  menu->checkItem(ids::command::kOptionsLoopMode);
+  open(write("d.wav"));
+  EXPECT_EQ(shownSource()->loop(), 1);
+  sharedMenuBar = nullptr;
 }
 
 TEST_F(AudioWorkspaceTest, DriveSpaceLowIsShownOnceUntilTheNextStop) {

@@ -13,13 +13,20 @@
 #include "platform/base/IObjectWindow.h"
 #include "platform/base/IProfile.h"
 #include "tests/support/VirtualCard.h"
+#include "platform/ui/IMenu.h"
+#include "ui/Orvella.h"
 #include "ui/SharedViews.h"
 #include "ui/ViewMode.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <ostream>
+#include <string>
+#include <vector>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -107,6 +114,145 @@ TEST_F(MultitrackPlaybackTest, TheMixIsTheRowsFilesAtTheirPanelSettings) {
     ASSERT_EQ(played.samples[2 * f + 1], std::clamp(right, -32768L, 32767L)) << "frame " << f << " right";
   }
 }
+
+// What the user does before Play, and which of three rows are then heard:
+// a row plays exactly when its buttons show it playing, however the view
+// was left and entered and the solo latched and released.
+enum class Step { MuteRow0, SoloRow1, SoloRow2, Leave, Enter };
+struct MuteCase {
+  const char* name;
+  std::vector<Step> steps;
+  std::array<bool, 3> heard;
+};
+void PrintTo(const MuteCase& c, std::ostream* out) { *out << c.name; }
+
+class MultitrackMuteTest : public MultitrackPlaybackTest, public ::testing::WithParamInterface<MuteCase> {};
+
+TEST_P(MultitrackMuteTest, ARowIsHeardExactlyWhenItsButtonsShowItPlaying) {
+  const std::size_t frames = 20000;
+  std::vector<std::vector<int16_t>> signals;
+  for (int i = 0; i < 3; ++i) {
+    std::vector<int16_t> s = fixtures::testSignal(frames, 2);
+    for (std::size_t k = 0; k < s.size(); ++k) s[k] = static_cast<int16_t>(s[k] / (i + 2) + (k % 7) * (i + 1));
+    signals.push_back(s);
+    const int slot = open(write("m" + std::to_string(i) + ".wav", 2, s));
+    ASSERT_EQ(port->loadFirstEmpty(StreamTable::instance()->fileAt(slot), slot), 0);
+  }
+  mode.setActive(1);
+  for (const Step step : GetParam().steps) {
+    switch (step) {
+      case Step::MuteRow0: uitest::click(panel(0).muteButton()); break;
+      case Step::SoloRow1: uitest::click(panel(1).soloButton()); break;
+      case Step::SoloRow2: uitest::click(panel(2).soloButton()); break;
+      case Step::Leave: mode.setActive(0); break;
+      case Step::Enter: mode.setActive(1); break;
+    }
+    uitest::pumpUntilIdle();
+  }
+
+  play();
+  ASSERT_TRUE(uitest::pumpUntil([&] { return ends.ended > 0; }, 60000));
+  engine.shutdown();  // closes the capture
+  const fixtures::SoundContents played = fixtures::readWithSndfile(capture);
+  ASSERT_TRUE(played.ok);
+  ASSERT_EQ(played.channels, 2);
+  ASSERT_GE(played.samples.size(), frames * 2);
+  const std::array<bool, 3> heard = GetParam().heard;
+  for (std::size_t k = 0; k < played.samples.size(); ++k) {
+    long expected = 0;
+    for (int i = 0; i < 3; ++i)
+      if (heard[i] && k < frames * 2) expected += signals[i][k] * 255 / 256;
+    ASSERT_EQ(played.samples[k], std::clamp(expected, -32768L, 32767L)) << "sample " << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MultitrackMuteTest,
+    ::testing::Values(
+        MuteCase{"MutedRowStaysSilentWhenTheViewIsEntered", {Step::MuteRow0, Step::Leave, Step::Enter}, {false, true, true}},
+        MuteCase{"SoloKeptAcrossLeavingAndEntering", {Step::SoloRow1, Step::Leave, Step::Enter}, {false, true, false}},
+        MuteCase{"SoloReleasedGivesBackEachRowsOwnMute", {Step::MuteRow0, Step::SoloRow2, Step::SoloRow2}, {false, true, true}},
+        MuteCase{"SoloReleasedAfterReentering", {Step::MuteRow0, Step::SoloRow1, Step::Leave, Step::Enter, Step::SoloRow1},
+                 {false, true, true}},
+        MuteCase{"LeftViewSilencesEveryRow", {Step::Leave}, {false, false, false}}),
+    [](const ::testing::TestParamInfo<MuteCase>& info) { return std::string(info.param.name); });
+
+// Loop Mode as it is heard: rows of three lengths, loaded one after the
+// other; a looping row repeats its file without a gap, the others end.
+enum class LoopStep { Check, LoadRows, LeaveAndEnter, TurnOff };
+struct LoopCase {
+  const char* name;
+  std::vector<LoopStep> steps;
+  bool loops;
+};
+void PrintTo(const LoopCase& c, std::ostream* out) { *out << c.name; }
+
+class MultitrackLoopTest : public MultitrackPlaybackTest, public ::testing::WithParamInterface<LoopCase> {};
+
+TEST_P(MultitrackLoopTest, EveryRowLoopsExactlyWhileLoopModeIsChecked) {
+  IMenuBar menu(ids::menu::kMain, frame.get());
+  sharedMenuBar = &menu;
+  const std::size_t lengths[3] = {3000, 4000, 5000};
+  std::vector<std::vector<int16_t>> signals;
+  for (int i = 0; i < 3; ++i) {
+    std::vector<int16_t> s = fixtures::testSignal(lengths[i], 2);
+    for (int16_t& v : s) v = static_cast<int16_t>(v / 4);
+    signals.push_back(s);
+  }
+  mode.setActive(1);
+  for (const LoopStep step : GetParam().steps) {
+    switch (step) {
+      case LoopStep::Check: menu.checkItem(ids::command::kOptionsLoopMode); break;
+      case LoopStep::LoadRows:
+        for (int i = 0; i < 3; ++i) {
+          const int slot = open(write("loop" + std::to_string(i) + ".wav", 2, signals[i]));
+          ASSERT_EQ(port->loadFirstEmpty(StreamTable::instance()->fileAt(slot), slot), 0);
+        }
+        break;
+      case LoopStep::LeaveAndEnter:
+        mode.setActive(0);
+        mode.setActive(1);
+        break;
+      case LoopStep::TurnOff:  // as the menu item does it
+        mode.transport(TransportCode::LoopToggle);
+        menu.uncheckItem(ids::command::kOptionsLoopMode);
+        break;
+    }
+  }
+  sharedMenuBar = nullptr;
+
+  const std::size_t compared = 3 * lengths[2];
+  play();
+  auto capturedFrames = [&] {
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(capture, error);
+    return error ? 0 : (bytes > 44 ? (bytes - 44) / 4 : 0);
+  };
+  ASSERT_TRUE(uitest::pumpUntil([&] { return ends.ended > 0 || capturedFrames() >= compared + 8192; }, 60000));
+  engine.stopPlayback(0, 1);
+  engine.shutdown();  // closes the capture
+  const fixtures::SoundContents played = fixtures::readWithSndfile(capture);
+  ASSERT_TRUE(played.ok);
+  ASSERT_GE(played.samples.size(), GetParam().loops ? compared * 2 : lengths[2] * 2);
+  for (std::size_t f = 0; f < played.samples.size() / 2 && f < compared; ++f) {
+    for (int c = 0; c < 2; ++c) {
+      long expected = 0;
+      for (int i = 0; i < 3; ++i) {
+        if (f < lengths[i]) expected += signals[i][2 * f + c] * 255 / 256;
+        else if (GetParam().loops) expected += signals[i][2 * (f % lengths[i]) + c] * 255 / 256;
+      }
+      ASSERT_EQ(played.samples[2 * f + c], std::clamp(expected, -32768L, 32767L)) << "frame " << f << " channel " << c;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MultitrackLoopTest,
+    ::testing::Values(LoopCase{"CheckedBeforeTheRowsAreLoaded", {LoopStep::Check, LoopStep::LoadRows}, true},
+                      LoopCase{"CheckedInTheOtherViewThenEntered",
+                               {LoopStep::LoadRows, LoopStep::Check, LoopStep::LeaveAndEnter}, true},
+                      LoopCase{"TurnedOffAfterLoading", {LoopStep::Check, LoopStep::LoadRows, LoopStep::TurnOff}, false}),
+    [](const ::testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
 
 // The sources stop and the views' renders end before the table closes the
 // rows' files, while the engine plays and the views render.

@@ -6,6 +6,7 @@
 
 #include "engine/AudioSource.h"
 #include "engine/FilterManager.h"
+#include "platform/ui/IGraphics.h"
 #include "resources/StringTable.h"
 #include "ui/SharedViews.h"
 
@@ -13,6 +14,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -41,6 +43,39 @@ class MultitrackViewTest : public ::testing::Test, public MultitrackFixture {
     choose(index, ids::command::kTrackPanelOpen);
   }
   static bool slotInUse(int slot) { return StreamTable::instance()->fileAt(slot)->hasMainHandle(); }
+  // Rows holding a loud signal, each 44,100 frames, rendered.
+  void loadSignals(int rows) {
+    for (int i = 0; i < rows; ++i) {
+      const int slot = open(write("sig" + std::to_string(i) + ".wav", 2, fixtures::testSignal(44100, 2)));
+      ASSERT_EQ(port->loadFirstEmpty(StreamTable::instance()->fileAt(slot), slot), 0);
+    }
+    settle();
+  }
+  void settle() {
+    uitest::pumpUntilIdle();
+    for (TrackStrip* strip : port->strips()) ASSERT_TRUE(renderSettles(strip->audioView()));
+    uitest::pumpUntilIdle();
+  }
+  // Columns of row `index`'s picture with waveform (yellow) in them.
+  long waveformColumns(int index) {
+    AudioView& view = row(index).audioView();
+    const ISize picture = view.pictureSize();
+    long columns = 0;
+    for (long x = 0; x < picture.width(); ++x)
+      for (long y = 0; y < picture.height(); ++y)
+        if (GpiQueryPel(view.pictureSpace(), IPoint(x, y)) == IColor::yellow()) {
+          ++columns;
+          break;
+        }
+    return columns;
+  }
+  // Whether the screen shows waveform in column x of row `index`'s view.
+  bool shownWaveformAt(int index, long x) {
+    AudioView& view = row(index).audioView();
+    for (long y = 0; y < view.size().height(); ++y)
+      if (uitest::pixelAt(view, IPoint(x, y)) == IColor::yellow()) return true;
+    return false;
+  }
 
   FilterManager filters;
 };
@@ -172,6 +207,7 @@ TEST_F(MultitrackViewTest, LoadWithoutAFileOrOutsideTheRowsAndSlotsChangesNothin
   EXPECT_EQ(panel(1).title(), "Track 2");
 }
 
+// Released, the solo gives every other row back what its own M shows.
 TEST_F(MultitrackViewTest, SoloOnRow3MutesAndDisablesTheOthersAndUnlatchingRestoresThem) {
   for (int i = 0; i < 5; ++i) ASSERT_EQ(load("s" + std::to_string(i) + ".wav"), 0);
   uitest::click(panel(0).muteButton());
@@ -187,10 +223,47 @@ TEST_F(MultitrackViewTest, SoloOnRow3MutesAndDisablesTheOthersAndUnlatchingResto
   for (int i = 0; i < 32; ++i) {
     EXPECT_TRUE(row(i).isEnabled()) << i;
     if (AudioSource* source = panel(i).source()) {
-      EXPECT_EQ(source->isMuted(), 0) << i;
+      EXPECT_EQ(source->isMuted(), i == 0 ? 1 : 0) << i;
     }
   }
   EXPECT_TRUE(panel(0).muteButton().isLatched());
+}
+
+// Pixels of a button's face in a colour of its own (far from any grey),
+// every second one; the rounded corners show the panel's blue.
+int colouredPixels(IWindow& button) {
+  int count = 0;
+  const ISize size = button.size();
+  for (long x = 3; x < size.width() - 3; x += 2)
+    for (long y = 3; y < size.height() - 3; y += 2) {
+      const IColor c = uitest::pixelAt(button, IPoint(x, y));
+      const int high = std::max({c.redMix(), c.greenMix(), c.blueMix()});
+      const int low = std::min({c.redMix(), c.greenMix(), c.blueMix()});
+      if (high - low > 60) ++count;
+    }
+  return count;
+}
+
+// The rows a solo disables grey out their buttons, latched ones too; the
+// soloed row keeps its colours, and so do all rows once it is released.
+TEST_F(MultitrackViewTest, ButtonsOfRowsDisabledBySoloAreGrey) {
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(load("g" + std::to_string(i) + ".wav"), 0);
+  uitest::click(panel(0).muteButton());
+  uitest::click(panel(1).soloButton());
+  uitest::pumpUntilIdle();
+  EXPECT_TRUE(uitest::savePicture(*frame, "multitrack_solo.png"));
+  auto buttons = [&](int index) {
+    SourceSettings& p = panel(index);
+    return std::vector<ICustomButton*>{&p.muteButton(), &p.soloButton(), &p.leftButton(), &p.bothButton(),
+                                       &p.rightButton()};
+  };
+  for (const int index : {0, 2, 5})
+    for (ICustomButton* button : buttons(index)) EXPECT_EQ(colouredPixels(*button), 0) << index << " " << button->text();
+  for (ICustomButton* button : buttons(1)) EXPECT_GT(colouredPixels(*button), 10) << button->text();
+  uitest::click(panel(1).soloButton());
+  uitest::pumpUntilIdle();
+  for (const int index : {0, 2})
+    for (ICustomButton* button : buttons(index)) EXPECT_GT(colouredPixels(*button), 10) << index << " " << button->text();
 }
 
 TEST_F(MultitrackViewTest, EmptyingTheSoloedRowReleasesTheSolo) {
@@ -233,6 +306,79 @@ TEST_F(MultitrackViewTest, RowsAreFiveNarrowerThanTheVisibleAreaAnd32RowsHigh) {
   EXPECT_TRUE(port->isVerticalScrollBarShown());
   EXPECT_FALSE(port->isHorizontalScrollBarShown());
   EXPECT_EQ(row(0).size().width(), 795);
+}
+
+// A new window width gives every loaded row's view a picture of its new
+// width, rendered; empty rows stay black.
+TEST_F(MultitrackViewTest, LoadedRowsShowTheirWaveformAtTheirNewWidthAfterAResize) {
+  loadSignals(3);
+  for (int i = 0; i < 3; ++i) ASSERT_GE(waveformColumns(i), row(i).audioView().pictureSize().width() - 2) << i;
+  long before = row(0).audioView().size().width();
+  for (const long frameWidth : {1100L, 640L, 900L}) {
+    frame->sizeTo(ISize(frameWidth, 600));
+    settle();
+    const long width = row(0).audioView().size().width();
+    ASSERT_NE(width, before) << frameWidth;
+    for (int i = 0; i < 3; ++i) {
+      AudioView& view = row(i).audioView();
+      EXPECT_EQ(view.size().width(), width) << i;
+      EXPECT_EQ(view.pictureSize().width(), width / 4 * 4) << i;
+      EXPECT_GE(waveformColumns(i), width / 4 * 4 - 2) << "row " << i << " at frame width " << frameWidth;
+      // On the screen too, at both ends of the new width.
+      EXPECT_TRUE(shownWaveformAt(i, 2)) << i;
+      EXPECT_TRUE(shownWaveformAt(i, width / 4 * 4 - 3)) << i;
+    }
+    EXPECT_EQ(row(3).audioView().file(), nullptr);
+    before = width;
+  }
+}
+
+// The same moment stands at the same x in every row: the panels are one
+// width whatever the names, long ones cut with an ellipsis and whole in the
+// tool tip.
+TEST_F(MultitrackViewTest, EveryRowStartsItsWaveformAtOneXWithOneZoom) {
+  const std::string longName = std::string(240, 'n') + ".wav";
+  std::string wide;
+  for (int i = 0; i < 40; ++i) wide += "\u00c4\u6f22";  // two- and three-byte characters
+  wide += ".wav";
+  const std::vector<std::string> names = {"a.wav", longName, "drums and bass, take 12.wav", wide, "mmmmmmmmmmmm.wav"};
+  for (const std::string& name : names) {
+    const int slot = open(write(name, 2, std::vector<int16_t>(44100 * 2, 1000)));
+    ASSERT_EQ(port->loadFirstEmpty(StreamTable::instance()->fileAt(slot), slot), 0) << name;
+  }
+  settle();
+  const IRectangle first = row(0).audioView().rect();
+  const std::int32_t scale = row(0).audioView().scale();
+  EXPECT_GT(first.width(), 400);
+  for (int i = 0; i < 32; ++i) {
+    EXPECT_EQ(panel(i).size().width(), panel(0).size().width()) << i;
+    EXPECT_EQ(row(i).audioView().rect(), first) << i;
+    if (i < static_cast<int>(names.size())) {
+      EXPECT_EQ(row(i).audioView().scale(), scale) << i;
+    }
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string shown = panel(static_cast<int>(i)).titleText().text();
+    EXPECT_EQ(panel(static_cast<int>(i)).title(), names[i]);
+    EXPECT_EQ(panel(static_cast<int>(i)).titleText().toolTip(), names[i]);
+    if (shown != names[i]) {
+      const std::string ellipsis = "\u2026";
+      ASSERT_GT(shown.size(), ellipsis.size()) << i;
+      EXPECT_EQ(shown.substr(shown.size() - ellipsis.size()), ellipsis) << i;
+      EXPECT_EQ(names[i].compare(0, shown.size() - ellipsis.size(), shown, 0, shown.size() - ellipsis.size()), 0) << i;
+    }
+  }
+  EXPECT_EQ(panel(0).titleText().text(), "a.wav");
+  EXPECT_NE(panel(1).titleText().text(), longName);
+  EXPECT_NE(panel(3).titleText().text(), wide);
+  EXPECT_EQ(panel(5).titleText().text(), "Track 6");
+  // Closed again, the row is titled as before, with no tool tip but its title.
+  choose(1, ids::command::kTrackPanelClose);
+  EXPECT_EQ(panel(1).titleText().text(), "Track 2");
+  EXPECT_EQ(panel(1).titleText().toolTip(), "Track 2");
+  settle();
+  EXPECT_EQ(row(1).audioView().rect(), first);
+  EXPECT_TRUE(uitest::savePicture(*frame, "multitrack_long_names.png"));
 }
 
 TEST_F(MultitrackViewTest, WheelOverAVolumeWithoutFocusScrollsTheRows) {

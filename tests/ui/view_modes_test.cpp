@@ -256,13 +256,20 @@ TEST_F(ViewModesTest, PropertiesTextNamesMonoOrStereo) {
   }
 }
 
+// Coming back, each row is as its buttons show: M latched or another row's S latched mutes it.
 TEST_F(ViewModesTest, LeavingTheMultitrackViewMutesEverySourceAndComingBackUnmutesThem) {
-  for (const char* name : {"a.wav", "b.wav", "c.wav"}) ASSERT_EQ(load(name), 0);
+  for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav"}) ASSERT_EQ(load(name), 0);
   uitest::click(panel(1).muteButton());
   multitrack.setActive(0);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(panel(i).source()->isMuted(), 1) << i;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(panel(i).source()->isMuted(), 1) << i;
   multitrack.setActive(1);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(panel(i).source()->isMuted(), 0) << i;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(panel(i).source()->isMuted(), i == 1 ? 1 : 0) << i;
+  uitest::click(panel(3).soloButton());
+  multitrack.setActive(0);
+  multitrack.setActive(1);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(panel(i).source()->isMuted(), i == 3 ? 0 : 1) << i;
+  uitest::click(panel(3).soloButton());
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(panel(i).source()->isMuted(), i == 1 ? 1 : 0) << i;
   EXPECT_EQ(multitrack.isActive(), 1);
 
   AudioSource* shown = show(2, 4410);
