@@ -146,8 +146,9 @@ int MultitrackPort::loadInto(int row, AudioFile* file, int slot) {
   strip.fitView();
   AudioSource* source = StreamTable::instance()->allocSource(file);
   strip.sourceSettings().bindSource(source);
-  // Another row's solo mutes every other row, this new one too.
-  if (source && otherRowSoloed(row)) source->setMuted(1);
+  // The new file plays as the row's buttons show: muted under its own M or
+  // another row's solo.
+  if (source && rowMuted(row)) source->setMuted(1);
   followLoopMode();
   return 0;
 }

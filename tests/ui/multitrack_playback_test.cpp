@@ -118,7 +118,7 @@ TEST_F(MultitrackPlaybackTest, TheMixIsTheRowsFilesAtTheirPanelSettings) {
 // What the user does before Play, and which of three rows are then heard:
 // a row plays exactly when its buttons show it playing, however the view
 // was left and entered and the solo latched and released.
-enum class Step { MuteRow0, SoloRow1, SoloRow2, Leave, Enter };
+enum class Step { MuteRow0, SoloRow1, SoloRow2, Leave, Enter, ReloadRow0, ReloadRow2 };
 struct MuteCase {
   const char* name;
   std::vector<Step> steps;
@@ -146,6 +146,14 @@ TEST_P(MultitrackMuteTest, ARowIsHeardExactlyWhenItsButtonsShowItPlaying) {
       case Step::SoloRow2: uitest::click(panel(2).soloButton()); break;
       case Step::Leave: mode.setActive(0); break;
       case Step::Enter: mode.setActive(1); break;
+      case Step::ReloadRow0:
+      case Step::ReloadRow2: {
+        // The same signal again, from a file of its own, into a row already loaded.
+        const int row = step == Step::ReloadRow0 ? 0 : 2;
+        const int slot = open(write("again" + std::to_string(row) + ".wav", 2, signals[row]));
+        ASSERT_EQ(port->loadInto(row, StreamTable::instance()->fileAt(slot), slot), 0);
+        break;
+      }
     }
     uitest::pumpUntilIdle();
   }
@@ -174,7 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
         MuteCase{"SoloReleasedGivesBackEachRowsOwnMute", {Step::MuteRow0, Step::SoloRow2, Step::SoloRow2}, {false, true, true}},
         MuteCase{"SoloReleasedAfterReentering", {Step::MuteRow0, Step::SoloRow1, Step::Leave, Step::Enter, Step::SoloRow1},
                  {false, true, true}},
-        MuteCase{"LeftViewSilencesEveryRow", {Step::Leave}, {false, false, false}}),
+        MuteCase{"LeftViewSilencesEveryRow", {Step::Leave}, {false, false, false}},
+        MuteCase{"AFileLoadedUnderALatchedMuteIsSilent", {Step::MuteRow0, Step::ReloadRow0}, {false, true, true}},
+        MuteCase{"AFileLoadedBesideASoloIsSilent", {Step::SoloRow1, Step::ReloadRow2}, {false, true, false}}),
     [](const ::testing::TestParamInfo<MuteCase>& info) { return std::string(info.param.name); });
 
 // Loop Mode as it is heard: rows of three lengths, loaded one after the
