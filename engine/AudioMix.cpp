@@ -248,9 +248,14 @@ std::int32_t AudioMix::mixerEvent(std::uint32_t status, MCI_MIX_BUFFER* buffer, 
   // A buffer whose time is shown is recorded: whether it belongs to the
   // recording is decided before its time is told, so that a stop between
   // the two cannot drop it.
-  const bool recorded = (flags == MIX_READ_COMPLETE || flags == (MIX_READ_COMPLETE | MIX_STREAM_ERROR)) &&
-                        engine->recording_.load(std::memory_order_acquire);
-  engine->notifyObservers(timeId, IEventData(static_cast<unsigned long>(buffer->ulTime)));
+  const bool filled = flags == MIX_READ_COMPLETE || flags == (MIX_READ_COMPLETE | MIX_STREAM_ERROR);
+  const bool recordingRuns = engine->recording_.load(std::memory_order_acquire);
+  const bool recorded = filled && recordingRuns;
+  // While a recording runs, the time told is the recording's alone: the
+  // playback along with it keeps a clock of its own, started a little later
+  // and stopped by a pause, and the display would jump between the two.
+  if (filled || !recordingRuns)
+    engine->notifyObservers(timeId, IEventData(static_cast<unsigned long>(buffer->ulTime)));
 
   if (recorded) {
     const os::NoAllocationGuard realtime;  // the engine's own part; the observers above may post, which allocates

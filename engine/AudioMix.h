@@ -24,7 +24,8 @@ class RecordingCapabilities;
 // device, the list of waveform-audio devices, and the state words through
 // which the window thread, the engine's threads and the audio system's event
 // routine cooperate. timeId is raised with each finished buffer's time, on
-// the audio system's thread.
+// the audio system's thread; while a recording runs, only with the recorded
+// buffers' times.
 //
 // Threads: construction, init, reset, setActive, shutdown and the accessors
 // run on the window thread. Every word that another thread reads or writes

@@ -259,6 +259,18 @@ void AudioWorkspace::record(TransportCode& code, bool& ended) {
 }
 
 int AudioWorkspace::transport(TransportCode code) {
+  struct Inside {
+    bool& flag;
+    const bool outer = !flag;
+    explicit Inside(bool& f) : flag(f) { flag = true; }
+    ~Inside() {
+      if (outer) flag = false;
+    }
+  } inside(inTransport_);
+  return runTransport(code);
+}
+
+int AudioWorkspace::runTransport(TransportCode code) {
   StreamTable* table = StreamTable::instance();
   AudioMix* engine = AudioMix::instance();
   switch (code) {
@@ -402,6 +414,11 @@ int AudioWorkspace::command(unsigned long id) { return currentMode()->command(id
 int AudioWorkspace::notify(INotificationId id) { return currentMode()->notify(id); }
 
 IObserver& AudioWorkspace::dispatchNotificationEvent(const INotificationEvent& event) {
+  // The engine's reset (window thread) ended any playback: the transport
+  // goes idle as after Stop, so the canvas and the mode agree with the
+  // engine and the next Play starts as from a stop. A reset that a Stop's
+  // end of recording ran is already inside that Stop.
+  if (event.notificationId() == AudioMix::devicesOpenedId && !inTransport_) transport(TransportCode::Stop);
   notify(event.notificationId());
   return *this;
 }

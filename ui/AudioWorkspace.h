@@ -127,6 +127,7 @@ class AudioWorkspace : public ViewMode, public IObserver, public IObjectWindow, 
   // Shows the file of the slot in the main view (nothing for -1).
   void showSlot(int slot);
   void record(TransportCode& code, bool& ended);
+  int runTransport(TransportCode code);
   void watchPlayDevice();
 
   std::uint8_t mode_ = 0;
@@ -146,6 +147,7 @@ class AudioWorkspace : public ViewMode, public IObserver, public IObjectWindow, 
   MultitrackMode multitrackMode_;
   os::ModuleHandle lastModule_ = nullptr;
   std::int32_t lowDiskWarned_ = 0;
+  bool inTransport_ = false;  // window thread only
 };
 
 // The playback instance of a device: the instance itself, or the partner of

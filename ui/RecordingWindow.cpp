@@ -4,6 +4,7 @@
 #include "engine/RecordingFormat.h"
 #include "platform/audio/Mci.h"
 #include "platform/base/IMessageBox.h"
+#include "platform/ui/IResource.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
 #include "ui/ButtonBarConnection.h"
@@ -158,9 +159,20 @@ void RecordingWindow::cancel() { dismiss(0); }
 void RecordingWindow::help() {}
 
 IObserver& RecordingWindow::dispatchNotificationEvent(const INotificationEvent& event) {
+  // The field always shows what the list has selected, nothing when nothing.
   if (event.notificationId() == IBaseListBox::selectId) {
     const long selected = rateList_.selection();
-    if (selected != IBaseListBox::notFound) rateField_.setText(rateList_.itemText(static_cast<unsigned long>(selected)));
+    rateField_.setText(selected == IBaseListBox::notFound ? std::string()
+                                                          : rateList_.itemText(static_cast<unsigned long>(selected)));
   }
   return *this;
+}
+
+bool RecordingWindow::defaultProcedure(IEvent& event) {
+  // Escape, left by the focused control, ends the dialog as Cancel does.
+  if (event.eventId() == WM_CHAR && event.parameter2().asUnsignedLong() == VK_ESC) {
+    cancel();
+    return true;
+  }
+  return IFrameWindow::defaultProcedure(event);
 }

@@ -13,7 +13,7 @@ class RecordingFormat;
 
 // The dialog in which the user chooses the format of a recording: sample
 // rate, mono or stereo, 8 or 16 bits, line or microphone input. Apply fills
-// the RecordingFormat handed over and ends the modal run with 1; Cancel and
+// the RecordingFormat handed over and ends the modal run with 1; Cancel, Escape and
 // the system menu's Close end it with 0 and leave the record as it was.
 //
 // One owner: whoever runs it modally (the workspace) reads the result and
@@ -39,6 +39,9 @@ class RecordingWindow : public IFrameWindow, public CommandInterface, public IOb
   void help() override;
 
   IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
+
+ protected:
+  bool defaultProcedure(IEvent& event) override;
 
  private:
   IMultiCellCanvas clientCanvas_;

@@ -449,6 +449,17 @@ class ListWidget : public QListWidget {
     hint.setWidth(std::max(minimumSizeHint().width(), items + bar + 2 * frameWidth()));
     return hint;
   }
+
+ protected:
+  // One row stays selected once the user has chosen one: choosing moves the
+  // selection, and nothing the user does (Ctrl with a click or with Space)
+  // takes it away, so what a dialog shows of the choice stays true.
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event) const override {
+    const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+    if (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)) return QItemSelectionModel::NoUpdate;
+    return command;
+  }
 };
 }  // namespace
 

@@ -203,6 +203,8 @@ class IBaseListBox : public IWindow {
   explicit IBaseListBox(unsigned long id) : IWindow(id) {}
 };
 
+// A single-selection list box: once a row is selected, the user can choose
+// another row but cannot leave none selected.
 class IListBox : public IBaseListBox {
  public:
   static IStyle defaultStyle() { return visible; }

@@ -25,7 +25,11 @@ namespace {
 
 IStyle currentDefaultStyle = IFrameWindow::classDefaultStyle;
 
-// The frame's widget: the window system's close button becomes SC_CLOSE.
+unsigned short virtualKey(const QKeyEvent& event);
+unsigned short keyFlags(const QKeyEvent& event);
+
+// The frame's widget: the window system's close button becomes SC_CLOSE; a
+// key its controls left reaches the frame as WM_CHAR.
 class FrameWidget : public QWidget {
  public:
   explicit FrameWidget(Qt::WindowFlags flags) : QWidget(nullptr, flags) {}
@@ -41,6 +45,17 @@ class FrameWidget : public QWidget {
   void closeEvent(QCloseEvent* event) override {
     event->ignore();
     if (frame && !frame->isClosed()) WinPostMsg(frame->handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    const unsigned short vk = virtualKey(*event);
+    if (frame && vk && isEnabled()) {
+      IEvent key(frame, WM_CHAR, keyFlags(*event), vk);
+      if (frame->dispatchEvent(key)) {
+        event->accept();
+        return;
+      }
+    }
+    QWidget::keyPressEvent(event);
   }
 };
 

@@ -15,6 +15,9 @@ struct IAccelTableTemplate;
 inline constexpr unsigned long SC_CLOSE = 0x8004;
 inline constexpr unsigned long SC_HELPINDEX = 0x8013;     // 32787
 inline constexpr unsigned long SC_HELPEXTENDED = 0x8014;  // 32788
+// A key that no control of the frame took (one the accelerator tables can
+// name): mp1 its AF_ flags, mp2 its VK_ key (IResource.h). Sent to the frame.
+inline constexpr unsigned long WM_CHAR = 0x007A;
 // The window id of a frame's client window.
 inline constexpr unsigned long FID_CLIENT = 0x8008;  // 32776
 

@@ -67,8 +67,9 @@ void typeTextInModal(const std::string& text);
 // Runs the step at the next turn of the window thread's loop: posted before
 // a frame's showModally, it runs inside that modal run, once the frame shows.
 void postStep(std::function<void()> step);
-// Clicks the row (from 0) of a list box or a container.
-void selectListRow(IWindow& list, int row);
+// Clicks the row (from 0) of a list box or a container, with the keys of
+// the AF_ flags (AF_CONTROL, AF_SHIFT) held.
+void selectListRow(IWindow& list, int row, unsigned short flags = 0);
 // The window system's close button of a frame (the system menu's Close).
 void closeFrame(IFrameWindow& frame);
 // Closes every pop-up menu that is showing.

@@ -171,7 +171,7 @@ void postStep(std::function<void()> step) {
   QMetaObject::invokeMethod(application, [step = std::move(step)] { runStep(step); }, Qt::QueuedConnection);
 }
 
-void selectListRow(IWindow& list, int row) {
+void selectListRow(IWindow& list, int row, unsigned short flags) {
   QWidget* widget = widgetOf(list);
   auto* view = qobject_cast<QAbstractItemView*>(widget);
   if (!view) view = widget->findChild<QAbstractItemView*>();
@@ -179,7 +179,10 @@ void selectListRow(IWindow& list, int row) {
     throw IException("The window has no such row.");
   const QModelIndex index = view->model()->index(row, 0);
   view->scrollTo(index);
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+  Qt::KeyboardModifiers modifiers;
+  if (flags & AF_CONTROL) modifiers |= Qt::ControlModifier;
+  if (flags & AF_SHIFT) modifiers |= Qt::ShiftModifier;
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(index).center());
 }
 
 void closeFrame(IFrameWindow& frame) { widgetOf(frame)->close(); }

@@ -322,6 +322,22 @@ TEST_F(RecordingTest, StopEndsPlaybackAlongWithoutPlaybackEnded) {
   EXPECT_TRUE(uitest::pumpUntil([&] { return log.count(ids::command::kPlaybackEnded) == 1; }));
 }
 
+// Playback along with a recording: the times told are the recording's
+// alone, one per filled buffer, each a buffer's length after the one before,
+// though the playback's buffers finish in between on a clock of their own.
+TEST_F(RecordingTest, WhileRecordingOnlyTheRecordingsTimesAreTold) {
+  startEngine(22050);
+  NotificationLog times(engine);
+  ASSERT_EQ(engine.startRecording(RecordingFormat(1, 22050, 16, MCI_LINE_IN_CONNECTOR), &target), 0);
+  ASSERT_EQ(engine.startPlayback(), 0);
+  ASSERT_TRUE(recordAtLeast(target.fileName(), 8 * recordDevice().bufferSize()));
+  const std::vector<unsigned long> told = times.data(AudioMix::timeId);
+  EXPECT_EQ(engine.stopRecording(), 0);
+  ASSERT_GE(told.size(), 8u);
+  const std::uint64_t frames = static_cast<std::uint64_t>(recordDevice().bufferSize()) / 2;
+  for (std::size_t k = 0; k < told.size(); ++k) ASSERT_EQ(told[k], (k + 1) * frames * 1000 / 22050) << "time " << k;
+}
+
 // Every buffer that filled before the stop is in the take, also those the
 // record thread had not written yet: the user saw their time on the display.
 TEST_F(RecordingTest, StopKeepsTheBuffersThatFilledBeforeIt) {

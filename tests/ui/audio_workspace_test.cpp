@@ -19,15 +19,19 @@
 #include "platform/ui/IControls.h"
 #include "platform/ui/IMenu.h"
 #include "tests/support/VirtualCard.h"
+#include "ui/AudioSettingsPage.h"
 #include "ui/AudioWorkspace.h"
 #include "ui/Orvella.h"
+#include "platform/ui/INotebook.h"
 #include "ui/RecordingWindow.h"
+#include "ui/Settings.h"
 #include "ui/SharedViews.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -569,6 +573,97 @@ TEST_F(AudioWorkspaceTest, TheDeviceConnectionFollowsAnEngineReset) {
   ASSERT_TRUE(uitest::pumpUntil([&] { return !engine->isPaused(); }));
   engine->reset();
   workspace.reset();  // lets go of the instance it holds
+}
+
+// The settings' Apply that changes the "Use default" choice resets the
+// engine while a file plays: the transport is idle afterwards, as after Stop,
+// and the next Play starts the file as from a stop.
+TEST_F(AudioWorkspaceTest, AnApplyThatResetsTheEngineWhilePlayingLeavesTheTransportStopped) {
+  start();
+  profile->addOrReplaceElementWithKey("UseDefaults", 0L, "AudioSettings");
+  profile->addOrReplaceElementWithKey("NumBuffers", "8", "AudioSettings");
+  profile->addOrReplaceElementWithKey("BufferSize", 16384L, "AudioSettings");
+  open(write("long.wav", 44100 * 20));
+  ControlCanvas& canvas = workspace->controlCanvas();
+  uitest::click(*uitest::findWindow(kPlayButton));
+  ASSERT_TRUE(engine->isPlaying());
+  ASSERT_TRUE(uitest::pumpUntil([&] { return canvas.position().milliseconds() > 300; }));
+
+  auto* settings = new Settings(ids::window::kSettings, IWindow::desktopWindow(), nullptr, profile.get());
+  uitest::pumpUntilIdle();
+  dynamic_cast<INotebook&>(*settings->windowWithId(ids::window::kSettingsNotebook)).turnToPage(1);
+  uitest::pumpUntilIdle();
+  IWindow* audioPage = nullptr;
+  for (IWindow* child : settings->children())
+    if (dynamic_cast<AudioSettingsPage*>(child)) audioPage = child;
+  ASSERT_NE(audioPage, nullptr);
+  IWindow& useDefault = *audioPage->windowWithId(ids::window::kAudioSettingsPage + 2);
+  uitest::mouseClick(useDefault, IPoint(8, useDefault.size().height() / 2));
+  ASSERT_TRUE(dynamic_cast<ICheckBox&>(useDefault).isSelected());
+  uitest::click(*settings->windowWithId(kApplyButton));  // closes and deletes the notebook
+  uitest::pumpUntilIdle();
+
+  EXPECT_FALSE(engine->isPlaying());
+  EXPECT_FALSE(enabled(kStopButton));
+  EXPECT_FALSE(enabled(kPauseButton));
+  EXPECT_TRUE(enabled(kPlayButton));
+  EXPECT_TRUE(enabled(kRecordButton));
+  EXPECT_TRUE(view().isEditable());
+  EXPECT_EQ(shownSource()->isActive(), 0);
+
+  uitest::click(*uitest::findWindow(kPlayButton));
+  EXPECT_TRUE(engine->isPlaying());
+  EXPECT_TRUE(enabled(kStopButton));
+  EXPECT_TRUE(enabled(kPauseButton));
+  EXPECT_FALSE(view().isEditable());
+  // From the start again, and the display follows it.
+  EXPECT_EQ(canvas.position().milliseconds(), 0u);
+  ASSERT_TRUE(uitest::pumpUntil([&] { return canvas.position().milliseconds() > 300; }));
+  uitest::click(*uitest::findWindow(kStopButton));
+  EXPECT_FALSE(engine->isPlaying());
+}
+
+// The multitrack view plays its tracks while it records. The playback keeps
+// a clock of its own, here held back by a pause of a second, yet the display
+// shows the recording's time alone: it never goes back, and it counts the
+// paused second too.
+TEST_F(AudioWorkspaceTest, WhileRecordingTheDisplayFollowsTheRecordingAlone) {
+  start();
+  workspace->setMode(1);
+  open(write("track.wav", 44100 * 30));
+  ControlCanvas& canvas = workspace->controlCanvas();
+  canvas.setTimeFormat(4);  // frames of 1/75 second
+  record();
+  ASSERT_TRUE(engine->isRecording());
+  ASSERT_TRUE(engine->isPlaying());
+  const auto started = std::chrono::steady_clock::now();
+  auto shownMs = [&] {
+    const auto* text = dynamic_cast<IStaticText*>(uitest::findWindow(kTimeText));
+    unsigned h = 0, m = 0, sec = 0, frame = 0;
+    EXPECT_EQ(std::sscanf(text->text().c_str(), "%u:%u:%u:%u", &h, &m, &sec, &frame), 4) << text->text();
+    return ((h * 60 + m) * 60 + sec) * 1000 + frame * 1000 / 75;
+  };
+  std::vector<unsigned> shown;
+  auto watchFor = [&](int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    uitest::pumpUntil([&] {
+      shown.push_back(shownMs());
+      return std::chrono::steady_clock::now() >= until;
+    }, ms + 5000);
+  };
+  watchFor(300);
+  uitest::click(*uitest::findWindow(kPauseButton));
+  ASSERT_TRUE(engine->isPaused());
+  watchFor(1000);
+  uitest::click(*uitest::findWindow(kPauseButton));
+  ASSERT_FALSE(engine->isPaused());
+  watchFor(800);
+  const auto elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+  workspace->transport(TransportCode::Stop);
+  for (std::size_t i = 1; i < shown.size(); ++i) ASSERT_GE(shown[i], shown[i - 1]) << "at sample " << i;
+  // Within a few recording buffers of the time that passed, pause included.
+  EXPECT_GT(static_cast<long>(shown.back()), static_cast<long>(elapsedMs) - 600);
+  if (AudioFile* take = engine->recordTarget()) os::deleteFile(take->fileName());
 }
 
 TEST_F(AudioWorkspaceTest, APlayRequestTheEngineRefusesShowsAMessage) {

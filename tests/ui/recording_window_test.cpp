@@ -3,6 +3,7 @@
 
 #include "engine/RecordingFormat.h"
 #include "platform/ui/IFrameWindow.h"
+#include "platform/ui/IResource.h"
 #include "platform/ui/TestSeam.h"
 #include "resources/ResourceIds.h"
 
@@ -180,6 +181,39 @@ INSTANTIATE_TEST_SUITE_P(
                                 {2, 22050, 16, 9}}),
     [](const ::testing::TestParamInfo<ApplyCase>& info) { return info.param.name; });
 
+// What a person may do to the chosen row that would take the selection
+// away in a plain list: the row and the field still agree and Apply takes
+// the rate shown.
+struct KeepCase {
+  const char* name;
+  std::function<void(IListBox&)> act;
+};
+void PrintTo(const KeepCase& c, std::ostream* os) { *os << c.name; }
+
+class RecordingWindowKeepTest : public RecordingWindowTest, public ::testing::WithParamInterface<KeepCase> {};
+
+TEST_P(RecordingWindowKeepTest, TheChosenRateStaysSelectedAndShown) {
+  const unsigned long result = run([&] {
+    auto& list = static_cast<IListBox&>(control(kRateList));
+    auto& field = static_cast<IEntryField&>(control(kRateField));
+    uitest::selectListRow(list, 2);
+    GetParam().act(list);
+    EXPECT_EQ(list.selection(), 2);
+    EXPECT_EQ(field.text(), "22050");
+    uitest::click(control(kApplyButton));
+  });
+  EXPECT_EQ(result, 1u);
+  EXPECT_EQ(fieldsOf(format), (Fields{2, 22050, 16, 9}));
+  EXPECT_TRUE(script.messageBoxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, RecordingWindowKeepTest,
+    ::testing::Values(KeepCase{"CtrlClick", [](IListBox& l) { uitest::selectListRow(l, 2, AF_CONTROL); }},
+                      KeepCase{"CtrlSpace", [](IListBox& l) { uitest::pressKey(l, VK_SPACE, AF_CONTROL); }},
+                      KeepCase{"ClickedAgain", [](IListBox& l) { uitest::selectListRow(l, 2); }}),
+    [](const ::testing::TestParamInfo<KeepCase>& info) { return info.param.name; });
+
 struct EndCase {
   const char* name;
   std::function<void(RecordingWindow&)> end;
@@ -203,7 +237,9 @@ TEST_P(RecordingWindowEndTest, EndsWithZeroAndLeavesEveryFieldUnset) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, RecordingWindowEndTest,
     ::testing::Values(EndCase{"Cancel", [](RecordingWindow& d) { uitest::click(*d.windowWithId(kCancelButton)); }},
-                      EndCase{"SystemMenuClose", [](RecordingWindow& d) { uitest::closeFrame(d); }}),
+                      EndCase{"SystemMenuClose", [](RecordingWindow& d) { uitest::closeFrame(d); }},
+                      // From the list, where the focus is after choosing a rate.
+                      EndCase{"Escape", [](RecordingWindow& d) { uitest::pressKey(*d.windowWithId(kRateList), VK_ESC); }}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.name; });
 
 }  // namespace
