@@ -27,6 +27,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -491,6 +494,48 @@ TEST_F(OrvellaTest, CloseFromTheSystemMenuRunsTheExitCheck) {
   uitest::pumpUntilIdle();
   EXPECT_TRUE(frame->isClosed());
   EXPECT_TRUE(IProfile("orvmain.ini").containsApplication("windowsize"));
+}
+
+// "orvmain.ini" a folder fails every write, also for root, as a read-only
+// program folder fails them for a user.
+TEST_F(OrvellaTest, AProfileThatCannotBeWrittenIsToldOnceAndExitStillEnds) {
+  struct Case {
+    const char* what;
+    std::function<void(Orvella&)> exit;
+  };
+  const Case cases[] = {
+      {"File > Exit", [](Orvella& f) { uitest::chooseMenuItem(f, command::kFileExit); }},
+      {"the system menu's Close", [](Orvella& f) { uitest::closeFrame(f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all("orvmain.ini");
+    // The process keeps one log open: this case's entries are those after its start.
+    const std::uintmax_t logStart = std::filesystem::exists("output.log") ? std::filesystem::file_size("output.log") : 0;
+    std::filesystem::create_directory("orvmain.ini");
+    start();
+    ::testing::internal::CaptureStderr();
+    c.exit(*frame);
+    uitest::pumpUntilIdle();
+    const bool closed = frame->isClosed();
+    // The info bar's switches fail as well, while the frame goes.
+    frame.reset();
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(closed);
+    const std::string line = "Cannot replace the profile \"" + dir.path("orvmain.ini") + "\": Is a directory.";
+    const std::size_t at = told.find(line);
+    EXPECT_NE(at, std::string::npos) << told;
+    if (at != std::string::npos) {
+      EXPECT_EQ(told.find(line, at + 1), std::string::npos) << told;
+    }
+    std::ifstream log("output.log");
+    log.seekg(static_cast<std::streamoff>(logStart));
+    const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(logged.find(line), std::string::npos) << logged;
+    testsupport::clearAudioVariables();
+    audio::resetAudioSystem();
+  }
+  std::filesystem::remove_all("orvmain.ini");
 }
 
 }  // namespace
