@@ -9,6 +9,7 @@
 #include "platform/audio/VirtualCard.h"
 #include "platform/base/IException.h"
 #include "platform/base/IProfile.h"
+#include "platform/os/Files.h"
 #include "platform/ui/IControls.h"
 #include "platform/ui/IResource.h"
 #include "platform/ui/TestSeam.h"
@@ -536,6 +537,37 @@ TEST_F(OrvellaTest, AProfileThatCannotBeWrittenIsToldOnceAndExitStillEnds) {
     audio::resetAudioSystem();
   }
   std::filesystem::remove_all("orvmain.ini");
+}
+
+// The current directory is the program's folder; the user's files are where
+// the program was started from.
+TEST_F(OrvellaTest, TheFirstOpenStartsInTheStartFolderAndLaterOnesInTheFilesFolder) {
+  testsupport::TempFolder started;
+  testsupport::TempFolder music;
+  os::noteStartDirectory(started.path());
+  start();
+  script.cancelFileDialog();
+  uitest::chooseMenuItem(*frame, command::kFileOpen);
+  uitest::pumpUntilIdle();
+  // Cancelled: still no current file.
+  script.cancelFileDialog();
+  uitest::chooseMenuItem(*frame, command::kFileOpen);
+  uitest::pumpUntilIdle();
+  const std::string song = music.path("song.wav");
+  fixtures::writeSound(song, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, std::vector<int16_t>(882, 500));
+  ASSERT_EQ(frame->openFileByName(song), 0);
+  script.cancelFileDialog();
+  uitest::chooseMenuItem(*frame, command::kFileOpen);
+  uitest::pumpUntilIdle();
+  os::noteStartDirectory("");
+
+  const auto& shown = script.fileDialogs();
+  ASSERT_EQ(shown.size(), 3u);
+  const auto same = [](const std::string& a, const std::string& b) { return std::filesystem::equivalent(a, b); };
+  EXPECT_TRUE(same(shown[0].folder, started.path())) << shown[0].folder;
+  EXPECT_TRUE(same(shown[1].folder, started.path())) << shown[1].folder;
+  EXPECT_TRUE(same(shown[2].folder, music.path())) << shown[2].folder;
+  EXPECT_FALSE(shown[0].nameFilters.empty());
 }
 
 }  // namespace
