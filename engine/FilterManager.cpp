@@ -70,7 +70,12 @@ void FilterManager::discoverFilters(IWindow* owner) {
 int FilterManager::openAudioFileDialog(IWindow* owner) {
   std::string initial = openPattern;
   const std::size_t slash = currentFile.rfind('/');
-  if (slash != std::string::npos) initial = currentFile.substr(0, slash + 1) + openPattern;
+  if (slash != std::string::npos) {
+    initial = currentFile.substr(0, slash + 1) + openPattern;
+  } else if (const std::string& started = os::startDirectory(); !started.empty()) {
+    // The program's folder is current, which holds none of the user's files.
+    initial = started + (started.back() == '/' ? "" : "/") + openPattern;
+  }
   std::string chosen;
   try {
     IFileDialog::Settings settings;

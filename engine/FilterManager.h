@@ -27,6 +27,9 @@ class FilterManager {
 
   // The open dialog: 0 when the user chose a file that a filter accepts (it
   // becomes the current file), -1 when cancelled or no filter accepts it.
+  // It starts in the current file's folder; before there is one, in the
+  // folder the program was started from (os::startDirectory), or else in
+  // the current directory.
   int openAudioFileDialog(IWindow* owner);
 
   // 0 when a filter accepts `name` (it becomes the current file and its

@@ -26,6 +26,10 @@ IMenuBar* sharedMenuBar = nullptr;
 
 namespace {
 
+// The frame of runMainFrame while it lives: a signal to end goes to it, and
+// the run deletes it when a signal ended the loops with it still open.
+Orvella* runningFrame = nullptr;
+
 using namespace ids;
 
 constexpr const char* kProfileName = "orvmain.ini";
@@ -104,6 +108,7 @@ Orvella::Orvella(unsigned long id, IWindow* parent, IWindow* owner, const IRecta
 Orvella::~Orvella() { tearDown(); }
 
 void Orvella::tearDown() {
+  if (runningFrame == this) runningFrame = nullptr;
   IFrameHandler::stopHandlingEventsFor(this);
   ICommandHandler::stopHandlingEventsFor(this);
   if (commandConnection) {
@@ -288,14 +293,36 @@ int Orvella::queryExit() {
     return 0;
   }
   if (audioMix->isPlaying()) workspace->transport(TransportCode::Stop);
-  const IPoint place = position();
-  const ISize extent = size();
-  profile->addOrReplaceElementWithKey("xvalue", place.x(), kPositionApp);
-  profile->addOrReplaceElementWithKey("yvalue", place.y(), kPositionApp);
-  profile->addOrReplaceElementWithKey("width", extent.width(), kSizeApp);
-  profile->addOrReplaceElementWithKey("height", extent.height(), kSizeApp);
-  saveFileHistory();
+  savePlacementAndHistory();
   return 1;
+}
+
+void Orvella::savePlacementAndHistory() {
+  // A profile that cannot be written (the program's folder read-only) has
+  // told why; the user has chosen to exit, and exits all the same.
+  try {
+    const IPoint place = position();
+    const ISize extent = size();
+    profile->addOrReplaceElementWithKey("xvalue", place.x(), kPositionApp);
+    profile->addOrReplaceElementWithKey("yvalue", place.y(), kPositionApp);
+    profile->addOrReplaceElementWithKey("width", extent.width(), kSizeApp);
+    profile->addOrReplaceElementWithKey("height", extent.height(), kSizeApp);
+    saveFileHistory();
+  } catch (const IException&) {
+  }
+}
+
+void Orvella::endProgram() {
+  if (isClosed()) return;
+  if (audioMix && workspace) {
+    // Stop ends the recording first and keeps its take, as the user's Stop does.
+    if (audioMix->isRecording()) workspace->transport(TransportCode::Stop);
+    if (audioMix->isPlaying()) workspace->transport(TransportCode::Stop);
+  }
+  if (profile) savePlacementAndHistory();
+  // Not a close: the frame's destruction must not run inside a loop nested
+  // in one of its own commands (a dialog showing); the run deletes it.
+  IApplication::current().exit();
 }
 
 bool Orvella::systemCommand(ICommandEvent& event) {
@@ -451,14 +478,24 @@ Orvella* constructMainFrame(const std::function<Orvella*()>& build) {
 }
 
 void runMainFrame(const std::function<void(Orvella&)>& shown) {
+  IApplication& application = IApplication::current();
   resources::registerWithLayer();
+  application.handleEndSignals([] {
+    if (runningFrame) runningFrame->endProgram();
+    else IApplication::current().exit();
+  });
   Orvella* frame = constructMainFrame(buildMainFrame);
-  if (!frame) return;
-  frame->setAutoDeleteObject();
-  frame->setExitOnClose();
-  frame->show();
-  if (shown) shown(*frame);
-  IApplication::current().run();
+  if (frame) {
+    runningFrame = frame;
+    frame->setAutoDeleteObject();
+    frame->setExitOnClose();
+    frame->show();
+    if (shown) shown(*frame);
+    application.run();
+    // Ended by a signal, the frame is still open; every loop is left now.
+    delete runningFrame;
+  }
+  application.handleEndSignals({});
 }
 
 std::string programFolder() {

@@ -98,6 +98,12 @@ class Orvella : public IFrameWindow, public IFrameHandler, public ICommandHandle
   void newDocument();
   int closeFile();
   int queryExit();
+  // Ends the program without asking (a signal to end it): a recording stops
+  // and its take stays, playback stops, the placement and the history are
+  // written as the exit check writes them, and every loop of the window
+  // thread ends, a box or dialog showing included. The frame stays open; its
+  // run's owner deletes it once the loops are left. A closed frame: nothing.
+  void endProgram();
 
   const std::array<std::string, kHistorySlots>& fileHistory() const { return history; }
   AudioWorkspace* audioWorkspace() const { return workspace.get(); }
@@ -123,6 +129,7 @@ class Orvella : public IFrameWindow, public IFrameHandler, public ICommandHandle
   // A file the filter manager accepted, handed to the workspace; -1 when it
   // refused it (and said why).
   int openAccepted(const std::string& name);
+  void savePlacementAndHistory();
   void showMessage(unsigned long textId);
   // The destruction's order, also for a construction that failed halfway.
   void tearDown();
@@ -149,8 +156,11 @@ Orvella* buildMainFrame();
 
 // The program's run once its folder is the current directory: the resources
 // registered with the window layer, the main frame built (Retry/Cancel),
-// shown and run until it closes. Returns when the run has ended. `shown`, if
-// given, is called with the frame once it shows, before the run begins.
+// shown and run until it closes. Returns when the run has ended, the frame
+// deleted. `shown`, if given, is called with the frame once it shows, before
+// the run begins. SIGTERM, SIGINT and SIGHUP end the run meanwhile as
+// Orvella::endProgram does; before the frame is built they end it once
+// start-up is through, and after the run they have their default actions.
 void runMainFrame(const std::function<void(Orvella&)>& shown = {});
 
 // The folder that holds the running program (from /proc/self/exe), empty

@@ -2,6 +2,7 @@
 // the main frame is built (Retry/Cancel on a class-library exception), shown
 // and run until it closes.
 
+#include "platform/os/Files.h"
 #include "platform/ui/IApplication.h"
 #include "ui/Orvella.h"
 
@@ -9,6 +10,8 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
+  // Where the user started the program: the first Open looks there.
+  os::noteStartDirectory(os::currentDirectory());
   // Filters and "orvmain.ini" are looked up in the current directory: they
   // are always those beside the program, never those of wherever it was
   // started from (a folder of downloads with a "*.fil" in it, say).

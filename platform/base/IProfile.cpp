@@ -1,11 +1,14 @@
 #include "platform/base/IProfile.h"
 
 #include "platform/base/IException.h"
+#include "platform/os/DebugLog.h"
+#include "platform/os/Files.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -194,17 +197,38 @@ void IProfile::save() const {
     }
   }
   const std::string temporary = fileName_ + ".new";
+  errno = 0;
   {
     std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
     file << out.str();
     file.flush();
     if (!file) {
+      const int reason = errno;
       std::remove(temporary.c_str());
-      throw IException("Cannot write the profile \"" + fileName_ + "\".");
+      failed("write", reason);
     }
   }
   if (std::rename(temporary.c_str(), fileName_.c_str()) != 0) {
+    const int reason = errno;
     std::remove(temporary.c_str());
-    throw IException("Cannot replace the profile \"" + fileName_ + "\".");
+    failed("replace", reason);
   }
+  failureReported_ = false;
+}
+
+// Whoever catches the exception goes on without the write (an exit still
+// ends the program), so the reason is told here, once until a write
+// succeeds again: a failing folder fails every key of a run alike.
+void IProfile::failed(const char* verb, int reason) const {
+  const std::string path =
+      !fileName_.empty() && fileName_[0] == '/' ? fileName_ : os::currentDirectory() + "/" + fileName_;
+  const std::string text = std::string("Cannot ") + verb + " the profile \"" + path +
+                           "\": " + (reason ? std::strerror(reason) : "write error") + ".";
+  if (!failureReported_) {
+    failureReported_ = true;
+    const std::string line = text + " Its settings are kept only until the program ends.";
+    debugLog().log(line);
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+  throw IException(text);
 }

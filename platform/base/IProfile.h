@@ -29,7 +29,9 @@ class IProfile {
   std::string elementWithKey(const std::string& key, const std::string& application) const;
 
   // Write a key; raises IException when the file cannot be written (the
-  // value is kept in memory all the same).
+  // value is kept in memory all the same). The first such failure, and the
+  // first after a write that succeeded, is also told in the debug log and
+  // on standard error, with the reason.
   void addOrReplaceElementWithKey(const std::string& key, long value, const std::string& application);
   void addOrReplaceElementWithKey(const std::string& key, const std::string& value, const std::string& application);
   void addOrReplaceElementWithKey(const std::string& key, const char* value, const std::string& application) {
@@ -51,7 +53,9 @@ class IProfile {
   void put(const std::string& key, Value value, const std::string& application);
   void load();
   void save() const;
+  [[noreturn]] void failed(const char* verb, int reason) const;
 
   std::string fileName_;
   Applications applications_;
+  mutable bool failureReported_ = false;
 };

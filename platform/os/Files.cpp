@@ -38,6 +38,17 @@ std::string currentDirectory() {
   return buffer.data();
 }
 
+namespace {
+std::string& startDirectoryText() {
+  static std::string folder;
+  return folder;
+}
+}  // namespace
+
+void noteStartDirectory(const std::string& folder) { startDirectoryText() = folder; }
+
+const std::string& startDirectory() { return startDirectoryText(); }
+
 std::int64_t fileSize(const std::string& path) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return -1;

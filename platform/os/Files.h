@@ -15,6 +15,13 @@ std::vector<std::string> findFiles(const std::string& pattern, const std::string
 // The current directory as an absolute path, without a trailing "/" (but "/").
 std::string currentDirectory();
 
+// The folder the program was started from, which main notes before it makes
+// its own folder current; the user's files are there, not in the program's
+// folder. Empty until noted. Noted before any other thread runs, or on the
+// window thread, which is the one that reads it.
+void noteStartDirectory(const std::string& folder);
+const std::string& startDirectory();
+
 // Size of a file in bytes, or -1 when it cannot be read.
 std::int64_t fileSize(const std::string& path);
 bool fileExists(const std::string& path);

@@ -3,6 +3,7 @@
 #include "platform/base/IException.h"
 #include "platform/base/IWindow.h"
 #include "platform/base/MessageQueue.h"
+#include "platform/os/EndSignals.h"
 #include "platform/ui/WindowLayer.h"
 
 #include <QApplication>
@@ -114,6 +115,8 @@ struct State {
   char* qtArgv[2] = {nullptr, nullptr};
   QApplication* application = nullptr;
   QueuePump* pump = nullptr;
+  QSocketNotifier* endSignals = nullptr;
+  std::function<void()> end;   // what a signal to end does; window thread
   bool running = false;        // inside run; window thread
   bool exitRequested = false;  // an exit came before run; window thread
 };
@@ -182,6 +185,36 @@ void IApplication::run() {
   QApplication::exec();
   s.running = false;
   s.exitRequested = false;
+}
+
+void IApplication::handleEndSignals(std::function<void()> end) {
+  State& s = state();
+  if (!s.application) throw IException("The application object has no arguments yet.");
+  s.end = std::move(end);
+  if (!s.end) {
+    os::releaseEndSignals();
+    return;
+  }
+  const int fd = os::catchEndSignals();
+  if (fd < 0) {
+    std::fprintf(stderr, "Signals to end the program cannot be caught: %s\n", std::strerror(errno));
+    return;
+  }
+  if (s.endSignals) return;
+  s.endSignals = new QSocketNotifier(fd, QSocketNotifier::Read, s.application);
+  QObject::connect(s.endSignals, &QSocketNotifier::activated, s.application, [] {
+    bool signalled = false;
+    while (os::takeEndSignal() != 0) signalled = true;
+    State& state = ::state();
+    if (!signalled || !state.end) return;
+    // Its own copy: the action may hand the application another.
+    const std::function<void()> end = state.end;
+    try {
+      end();
+    } catch (const IException& exception) {
+      std::fprintf(stderr, "Unhandled exception in a window handler: %s\n", exception.text());
+    }
+  });
 }
 
 // Not QCoreApplication::quit: that first asks every window to close, and a

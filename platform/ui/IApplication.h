@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // The application object: it makes the window system ready on the window
 // thread and runs that thread's message loop. Used by main on the window
 // thread; lives until the process ends.
@@ -23,6 +25,13 @@ class IApplication {
   // exit before run ends the next run, once what is pending when it starts
   // is handled. Any thread.
   void exit();
+
+  // From now on SIGTERM, SIGINT and SIGHUP call `end` on the window thread,
+  // from its message loop (also a modal one: a box or dialog showing); the
+  // signals that came since the last call count as one. An empty function
+  // gives the signals back their default actions. After setArgs; window
+  // thread.
+  void handleEndSignals(std::function<void()> end);
 
  private:
   IApplication() = default;

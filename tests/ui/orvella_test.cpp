@@ -10,6 +10,7 @@
 #include "platform/audio/VirtualCard.h"
 #include "platform/base/IException.h"
 #include "platform/base/IProfile.h"
+#include "platform/os/Files.h"
 #include "platform/ui/IControls.h"
 #include "platform/ui/IResource.h"
 #include "platform/ui/TestSeam.h"
@@ -29,6 +30,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -542,6 +546,79 @@ TEST_F(OrvellaTest, CloseFromTheSystemMenuRunsTheExitCheck) {
   uitest::pumpUntilIdle();
   EXPECT_TRUE(frame->isClosed());
   EXPECT_TRUE(IProfile("orvmain.ini").containsApplication("windowsize"));
+}
+
+// "orvmain.ini" a folder fails every write, also for root, as a read-only
+// program folder fails them for a user.
+TEST_F(OrvellaTest, AProfileThatCannotBeWrittenIsToldOnceAndExitStillEnds) {
+  struct Case {
+    const char* what;
+    std::function<void(Orvella&)> exit;
+  };
+  const Case cases[] = {
+      {"File > Exit", [](Orvella& f) { uitest::chooseMenuItem(f, command::kFileExit); }},
+      {"the system menu's Close", [](Orvella& f) { uitest::closeFrame(f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all("orvmain.ini");
+    // The process keeps one log open: this case's entries are those after its start.
+    const std::uintmax_t logStart = std::filesystem::exists("output.log") ? std::filesystem::file_size("output.log") : 0;
+    std::filesystem::create_directory("orvmain.ini");
+    start();
+    ::testing::internal::CaptureStderr();
+    c.exit(*frame);
+    uitest::pumpUntilIdle();
+    const bool closed = frame->isClosed();
+    // The info bar's switches fail as well, while the frame goes.
+    frame.reset();
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(closed);
+    const std::string line = "Cannot replace the profile \"" + dir.path("orvmain.ini") + "\": Is a directory.";
+    const std::size_t at = told.find(line);
+    EXPECT_NE(at, std::string::npos) << told;
+    if (at != std::string::npos) {
+      EXPECT_EQ(told.find(line, at + 1), std::string::npos) << told;
+    }
+    std::ifstream log("output.log");
+    log.seekg(static_cast<std::streamoff>(logStart));
+    const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(logged.find(line), std::string::npos) << logged;
+    testsupport::clearAudioVariables();
+    audio::resetAudioSystem();
+  }
+  std::filesystem::remove_all("orvmain.ini");
+}
+
+// The current directory is the program's folder; the user's files are where
+// the program was started from.
+TEST_F(OrvellaTest, TheFirstOpenStartsInTheStartFolderAndLaterOnesInTheFilesFolder) {
+  testsupport::TempFolder started;
+  testsupport::TempFolder music;
+  os::noteStartDirectory(started.path());
+  start();
+  script.cancelFileDialog();
+  uitest::chooseMenuItem(*frame, command::kFileOpen);
+  uitest::pumpUntilIdle();
+  // Cancelled: still no current file.
+  script.cancelFileDialog();
+  uitest::chooseMenuItem(*frame, command::kFileOpen);
+  uitest::pumpUntilIdle();
+  const std::string song = music.path("song.wav");
+  fixtures::writeSound(song, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, std::vector<int16_t>(882, 500));
+  ASSERT_EQ(frame->openFileByName(song), 0);
+  script.cancelFileDialog();
+  uitest::chooseMenuItem(*frame, command::kFileOpen);
+  uitest::pumpUntilIdle();
+  os::noteStartDirectory("");
+
+  const auto& shown = script.fileDialogs();
+  ASSERT_EQ(shown.size(), 3u);
+  const auto same = [](const std::string& a, const std::string& b) { return std::filesystem::equivalent(a, b); };
+  EXPECT_TRUE(same(shown[0].folder, started.path())) << shown[0].folder;
+  EXPECT_TRUE(same(shown[1].folder, started.path())) << shown[1].folder;
+  EXPECT_TRUE(same(shown[2].folder, music.path())) << shown[2].folder;
+  EXPECT_FALSE(shown[0].nameFilters.empty());
 }
 
 }  // namespace

@@ -2,22 +2,33 @@
 // itself at start-up: no sound card closes it after its message, no filter
 // module leaves it running after its message until the user exits. The
 // message boxes are answered by a script, so a hang is the loop not ending.
+// A signal to end the program ends the run while it records, keeping the
+// take.
 
+#include "engine/AudioFile.h"
 #include "engine/AudioMix.h"
+#include "platform/base/IProfile.h"
 #include "platform/audio/VirtualCard.h"
 #include "platform/ui/IApplication.h"
 #include "platform/ui/TestSeam.h"
 #include "resources/ResourceIds.h"
 #include "resources/Resources.h"
+#include "tests/platform/mmio/AudioFixtures.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/VirtualCard.h"
 #include "tests/ui/ProgramApplication.h"
 #include "tests/ui/RunWatchdog.h"
+#include "ui/AudioWorkspace.h"
 #include "ui/Orvella.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -75,6 +86,44 @@ TEST_F(ProgramRunTest, NoFilterModuleShowsItsMessageAndExitEndsTheRun) {
   ASSERT_EQ(script.messageBoxes().size(), 1u);
   EXPECT_EQ(script.messageBoxes()[0].text, "There are no audio format filters available -- Check installation");
   EXPECT_EQ(script.messageBoxes()[0].icon, IMessageBox::Icon::error);
+}
+
+TEST_F(ProgramRunTest, ASignalWhileRecordingStopsTheTakeKeepsItAndEndsTheRun) {
+  dir.copyModule(ORVELLA_RUN_DIR "/default.fil", "default.fil");
+  const std::string input = dir.path("input.wav");
+  ASSERT_TRUE(fixtures::writeSound(input, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 22050,
+                                   fixtures::testSignal(22050 * 20, 2)));
+  testsupport::useVirtualCard({{"PACING", "realtime"}, {"INPUT", input}});
+  std::string take;
+  std::uintmax_t recorded = 0;
+  runProgram("a signal while recording", [&](Orvella& frame) {
+    uitest::postStep([] {
+      uitest::selectListRow(*uitest::findWindow(window::kRateList), 2);
+      uitest::click(*uitest::findWindow(window::kApplyButton));
+    });
+    frame.audioWorkspace()->transport(TransportCode::Record);
+    if (!frame.audioEngine()->isRecording() || !frame.audioEngine()->recordTarget()) return;
+    take = frame.audioEngine()->recordTarget()->fileName();
+    // Some of the input on disk before the signal.
+    uitest::pumpUntil([&] { return std::filesystem::file_size(take) > 44 + 8192; }, 20000);
+    recorded = std::filesystem::file_size(take);
+    ::kill(::getpid(), SIGTERM);
+  });
+  ASSERT_FALSE(take.empty()) << "the recording did not start";
+  EXPECT_GT(recorded, 44u + 8192u);
+  // The take was finished, not cut off: a readable file with what was
+  // recorded before the signal, and more.
+  SF_INFO info{};
+  SNDFILE* file = sf_open(take.c_str(), SFM_READ, &info);
+  ASSERT_NE(file, nullptr) << take << ": " << sf_strerror(nullptr);
+  sf_close(file);
+  EXPECT_EQ(info.samplerate, 22050);
+  EXPECT_GE(static_cast<std::uintmax_t>(info.frames) * info.channels * 2, recorded - 44);
+  std::filesystem::remove(take);
+  IProfile stored("orvmain.ini");
+  EXPECT_TRUE(stored.containsApplication("windowpos"));
+  EXPECT_TRUE(stored.containsApplication("windowsize"));
+  EXPECT_TRUE(stored.containsApplication("infobar"));
 }
 
 }  // namespace
