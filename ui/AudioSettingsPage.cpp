@@ -83,6 +83,9 @@ AudioSettingsPage::AudioSettingsPage(unsigned long id, IWindow* parent, IWindow*
   buffersHeading_.setFont(IFont(kPageFont).setBold());
   resamplingHeading_.setFont(IFont(kPageFont).setBold());
 
+  // Columns 1 and 2 hold no control of their own: at the canvas's default
+  // width they indent the controls under their headings.
+  setColumnWidth(1, defaultCell().width()).setColumnWidth(2, defaultCell().width());
   addToCell(&buffersHeading_, 1, 1, 4, 1);
   addToCell(&useDefaultBox_, 2, 2, 3, 1);
   addToCell(&countLabel_, 3, 4).addToCell(&countSpin_, 4, 4);
@@ -135,14 +138,29 @@ IObserver& AudioSettingsPage::dispatchNotificationEvent(const INotificationEvent
 }
 
 // The stored count as it stands; when it is one of the items, the arrows
-// then spin on from it.
+// then spin on from it. A count too long for the field would show cut, and
+// be written back cut: it is out of the items' range, and the nearest end
+// of the range is shown.
 void AudioSettingsPage::showCount(const std::string& count) {
   for (unsigned long index = 0; index < countSpin_.numberOfItems(); ++index)
     if (count == std::to_string((index + 1) * kCountStep)) {
       countSpin_.spinTo(index);
       return;
     }
-  countSpin_.setText(count);
+  if (count.size() <= kSpinLimit)
+    countSpin_.setText(count);
+  else
+    countSpin_.spinTo(baseTenNumber(count) > kCountStep * kCountItems ? kCountItems - 1 : 0);
+}
+
+// Shown as stored, also outside the spinning range, as a typed size is; a
+// size too long for the field is out of the range, and spun into it.
+void AudioSettingsPage::showSize(long size) {
+  const std::string text = std::to_string(size);
+  if (text.size() <= kSpinLimit)
+    sizeSpin_.setText(text);
+  else
+    sizeSpin_.spinTo(size);
 }
 
 // A key that the program always writes with the others may still be missing
@@ -161,9 +179,8 @@ void AudioSettingsPage::load() {
     } else {
       useDefaultBox_.deselect();
       if (profile->containsKeyName(kNumBuffers, kAudioSettings)) showCount(profile->elementWithKey(kNumBuffers, kAudioSettings));
-      // Shown as stored, also outside the spinning range, as a typed size is.
       if (profile->containsKeyName(kBufferSize, kAudioSettings))
-        sizeSpin_.setText(std::to_string(profile->integerWithKey(kBufferSize, kAudioSettings)));
+        showSize(profile->integerWithKey(kBufferSize, kAudioSettings));
     }
   }
   if (!profile->containsKeyName(kFilter, kAudioSettings)) return;

@@ -32,6 +32,7 @@ class AudioSettingsPage : public SettingsPage, public IObserver {
 
  private:
   void showCount(const std::string& count);
+  void showSize(long size);
 
   IStaticText buffersHeading_;
   ICheckBox useDefaultBox_;

@@ -17,6 +17,7 @@
 #include "ui/Settings.h"
 #include "ui/SharedViews.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <thread>
@@ -175,9 +176,22 @@ void Orvella::restoreWindowPlacement() {
     width = kDefaultWidth;
     height = kDefaultHeight;
   }
+  // Larger than the desktop, or with its top above it, the title and the
+  // menu bar would be out of reach for good (Exit writes them back): the
+  // frame fits the desktop, its top and left edges on it.
+  const ISize desktop = IWindow::desktopWindow()->size();
+  const bool screen = desktop.width() > 0 && desktop.height() > 0;
+  if (screen) {
+    width = std::min(width, desktop.width());
+    height = std::min(height, desktop.height());
+  }
   if (!pair(kPositionApp, "xvalue", "yvalue", x, y) || !onDesktop(x, y, width, height)) {
     x = kDefaultX;
     y = kDefaultY;
+  }
+  if (screen) {
+    x = std::max(0L, x);
+    y = std::min(y, desktop.height() - height);
   }
   moveTo(IPoint(x, y));
   sizeTo(ISize(width, height));
@@ -192,7 +206,11 @@ void Orvella::loadFileHistory() {
   menuBar->addSeparator(command::kFileMenu);
   for (int slot = 0; slot < kHistorySlots; ++slot) {
     if (!profile->containsKeyName(historyKey(slot), kHistoryApp)) continue;
-    history[slot] = profile->elementWithKey(historyKey(slot), kHistoryApp);
+    std::string entry = profile->elementWithKey(historyKey(slot), kHistoryApp);
+    // Longer than any path: no file to open, and the item would swamp the
+    // menu. The slot stays free.
+    if (entry.size() >= PATH_MAX) continue;
+    history[slot] = std::move(entry);
     menuBar->addText(command::kFileHistoryFirst + slot, historyText(slot, history[slot]), command::kFileMenu);
   }
 }

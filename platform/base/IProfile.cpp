@@ -4,6 +4,11 @@
 #include "platform/os/DebugLog.h"
 #include "platform/os/Files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -93,18 +98,15 @@ bool unescape(const std::string& line, std::size_t& pos, char stop, std::string&
 IProfile::IProfile(std::string fileName) : fileName_(std::move(fileName)) { load(); }
 
 const IProfile::Value* IProfile::find(const std::string& key, const std::string& application) const {
-  for (const auto& [app, keys] : applications_) {
-    if (app != application) continue;
-    for (const auto& [name, value] : keys)
-      if (name == key) return &value;
-  }
-  return nullptr;
+  const auto app = applicationIndex_.find(application);
+  if (app == applicationIndex_.end()) return nullptr;
+  const auto& keys = keyIndex_[app->second];
+  const auto found = keys.find(key);
+  return found == keys.end() ? nullptr : &applications_[app->second].second[found->second].second;
 }
 
 bool IProfile::containsApplication(const std::string& application) const {
-  for (const auto& entry : applications_)
-    if (entry.first == application) return true;
-  return false;
+  return applicationIndex_.count(application) != 0;
 }
 
 bool IProfile::containsKeyName(const std::string& key, const std::string& application) const {
@@ -138,48 +140,81 @@ void IProfile::store(const std::string& key, Value value, const std::string& app
 }
 
 void IProfile::put(const std::string& key, Value value, const std::string& application) {
-  Keys* keys = nullptr;
-  for (auto& entry : applications_)
-    if (entry.first == application) keys = &entry.second;
-  if (!keys) keys = &applications_.emplace_back(application, Keys{}).second;
-  for (auto& entry : *keys)
-    if (entry.first == key) {
-      entry.second = std::move(value);
-      return;
+  auto [app, newApplication] = applicationIndex_.try_emplace(application, applications_.size());
+  if (newApplication) {
+    applications_.emplace_back(application, Keys{});
+    keyIndex_.emplace_back();
+  }
+  Keys& keys = applications_[app->second].second;
+  auto [entry, newKey] = keyIndex_[app->second].try_emplace(key, keys.size());
+  if (newKey)
+    keys.emplace_back(key, std::move(value));
+  else
+    keys[entry->second].second = std::move(value);
+}
+
+// Opened without waiting (a pipe's open would wait for a writer) and checked
+// on the opened descriptor, so that what is read is what was checked.
+void IProfile::load() {
+  const int fd = ::open(fileName_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat status {};
+  std::string text;
+  bool cut = false;
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    char block[64 * 1024];
+    while (text.size() < largestFile) {
+      const ssize_t got = ::read(fd, block, std::min(sizeof block, largestFile - text.size()));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      text.append(block, static_cast<std::size_t>(got));
     }
-  keys->emplace_back(key, std::move(value));
+    char more;
+    cut = text.size() == largestFile && ::read(fd, &more, 1) == 1;
+  }
+  ::close(fd);
+  // A line cut at the limit could read as a different value: it goes.
+  if (cut) {
+    const std::size_t lastLine = text.rfind('\n');
+    text.erase(lastLine == std::string::npos ? 0 : lastLine + 1);
+  }
+  parse(text);
 }
 
 // Reads as much as makes sense: a line that cannot be parsed is skipped.
-void IProfile::load() {
-  std::ifstream in(fileName_, std::ios::binary);
-  if (!in) return;
-  std::string line;
+void IProfile::parse(const std::string& text) {
   std::string application;
   bool inApplication = false;
-  while (std::getline(in, line)) {
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::size_t length = end - start;
+    const std::size_t lineStart = start;
+    start = end + 1;
+    if (length > longestLine) continue;
+    std::string line = text.substr(lineStart, length);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == ';') continue;
     std::size_t pos = 0;
-    std::string text;
+    std::string value;
     if (line[0] == '[') {
       pos = 1;
-      inApplication = unescape(line, pos, ']', text) && pos == line.size();
-      if (inApplication) application = text;
+      inApplication = unescape(line, pos, ']', value) && pos == line.size();
+      if (inApplication) application = value;
       continue;
     }
     std::string key;
     if (!inApplication || !unescape(line, pos, '=', key) || pos >= line.size()) continue;
     if (line[pos] == '#') {
       const char* digits = line.c_str() + pos + 1;
-      char* end = nullptr;
+      char* stop = nullptr;
       errno = 0;
-      long long number = std::strtoll(digits, &end, 10);
-      if (end == digits || *end != '\0' || errno != 0 || number < INT32_MIN || number > UINT32_MAX) continue;
+      long long number = std::strtoll(digits, &stop, 10);
+      if (stop == digits || *stop != '\0' || errno != 0 || number < INT32_MIN || number > UINT32_MAX) continue;
       put(key, {integerBytes(static_cast<long>(static_cast<std::int32_t>(number))), true}, application);
     } else if (line[pos] == '"') {
       ++pos;
-      if (unescape(line, pos, '"', text) && pos == line.size()) put(key, {text, false}, application);
+      if (unescape(line, pos, '"', value) && pos == line.size()) put(key, {value, false}, application);
     }
   }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -10,11 +12,17 @@
 //
 // File form: "[application]" lines, then "key=#123" for an integer or
 // "key=\"text\"" for a string; names and texts escape \\, \", control bytes
-// as \n, \t, \r or \xHH. Lines that make no sense are skipped.
+// as \n, \t, \r or \xHH. Lines that make no sense are skipped, and so are
+// lines longer than longestLine and whatever lies past the first
+// largestFile bytes. Only a regular file is read: anything else under the
+// name (a pipe, a device) reads as no file, without waiting on it.
 //
 // Used on the window thread; the stream table reads it when it binds a source.
 class IProfile {
  public:
+  static constexpr std::size_t longestLine = 256 * 1024;
+  static constexpr std::size_t largestFile = 64 * 1024 * 1024;
+
   explicit IProfile(std::string fileName);
 
   bool containsApplication(const std::string& application) const;
@@ -52,10 +60,16 @@ class IProfile {
   void store(const std::string& key, Value value, const std::string& application);
   void put(const std::string& key, Value value, const std::string& application);
   void load();
+  void parse(const std::string& text);
   void save() const;
   [[noreturn]] void failed(const char* verb, int reason) const;
 
   std::string fileName_;
   Applications applications_;
   mutable bool failureReported_ = false;
+  // Where each application stands in applications_, and each of its keys
+  // in its list: the lists keep the file's order, the indexes keep a large
+  // file's load linear.
+  std::unordered_map<std::string, std::size_t> applicationIndex_;
+  std::vector<std::unordered_map<std::string, std::size_t>> keyIndex_;
 };

@@ -550,31 +550,28 @@ IPoint IWindow::position() const {
   if (!widget) return {};
   if (widget->isWindow()) {
     const QRect area = widget->geometry();
-    return {area.x(), ui::desktopHeight() - (area.y() + area.height())};
+    return {area.x(), ui::desktopHeight() - (static_cast<long>(area.y()) + area.height())};
   }
   keepChildAnchors(widget->parentWidget());
-  return {widget->x(), ui::parentAreaHeight(*this) - (widget->y() + widget->height())};
+  return {widget->x(), ui::parentAreaHeight(*this) - (static_cast<long>(widget->y()) + widget->height())};
 }
 
 IWindow& IWindow::moveTo(const IPoint& position) { return moveSizeTo(IRectangle(position, size())); }
 
 IWindow& IWindow::sizeTo(const ISize& size) { return moveSizeTo(IRectangle(position(), size)); }
 
+// Reckoned in 64 bits and bounded before Qt sees it, whatever the values.
 IWindow& IWindow::moveSizeTo(const IRectangle& rectangle) {
   QWidget* const widget = ui::widgetOf(*this);
   if (!widget) return *this;
-  const int width = static_cast<int>(std::max(0L, rectangle.width()));
-  const int height = static_cast<int>(std::max(0L, rectangle.height()));
-  if (widget->isWindow()) {
-    // A frame's position and size are those of its inside; the window
-    // system adds its decorations around them.
-    widget->setGeometry(static_cast<int>(rectangle.minX()),
-                        ui::desktopHeight() - static_cast<int>(rectangle.minY()) - height, width, height);
-  } else {
-    keepChildAnchors(widget->parentWidget());
-    widget->setGeometry(static_cast<int>(rectangle.minX()),
-                        ui::parentAreaHeight(*this) - static_cast<int>(rectangle.minY()) - height, width, height);
-  }
+  const int width = ui::qtLength(static_cast<long long>(rectangle.maxX()) - rectangle.minX());
+  const int height = ui::qtLength(static_cast<long long>(rectangle.maxY()) - rectangle.minY());
+  // A frame's position and size are those of its inside; the window
+  // system adds its decorations around them.
+  if (!widget->isWindow()) keepChildAnchors(widget->parentWidget());
+  const long long areaHeight = widget->isWindow() ? ui::desktopHeight() : ui::parentAreaHeight(*this);
+  widget->setGeometry(ui::qtCoordinate(rectangle.minX()),
+                      ui::qtCoordinate(areaHeight - static_cast<long long>(rectangle.minY()) - height), width, height);
   return *this;
 }
 

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,14 +35,28 @@ inline std::string iText(const QString& text) { return text.toStdString(); }
 // "~" marks the mnemonic letter; Qt marks it with "&" (a literal "&" doubles).
 QString mnemonicText(const std::string& text);
 
+// Qt keeps coordinates in int and adds sizes to positions inside, so every
+// value handed to it stays within this bound (the largest widget size), far
+// outside any screen: no sum of two of them overflows.
+inline constexpr long long qtCoordinateLimit = QWIDGETSIZE_MAX;
+inline int qtCoordinate(long long value) {
+  return static_cast<int>(std::clamp(value, -qtCoordinateLimit, qtCoordinateLimit));
+}
+inline int qtLength(long long value) { return static_cast<int>(std::clamp(value, 0LL, qtCoordinateLimit)); }
+
 // A point or an area of a window `height` pixels high, between the two orientations.
-inline QPoint toQt(const IPoint& point, int height) { return QPoint(point.x(), height - 1 - point.y()); }
-inline IPoint fromQt(const QPoint& point, int height) { return IPoint(point.x(), height - 1 - point.y()); }
+inline QPoint toQt(const IPoint& point, int height) {
+  return QPoint(qtCoordinate(point.x()), qtCoordinate(height - 1LL - point.y()));
+}
+inline IPoint fromQt(const QPoint& point, int height) { return IPoint(point.x(), height - 1L - point.y()); }
 inline QRect toQt(const IRectangle& area, int height) {
-  return QRect(area.minX(), height - area.maxY(), area.width(), area.height());
+  return QRect(qtCoordinate(area.minX()), qtCoordinate(height - static_cast<long long>(area.maxY())),
+               qtLength(static_cast<long long>(area.maxX()) - area.minX()),
+               qtLength(static_cast<long long>(area.maxY()) - area.minY()));
 }
 inline IRectangle fromQt(const QRect& area, int height) {
-  return IRectangle(area.x(), height - (area.y() + area.height()), area.x() + area.width(), height - area.y());
+  return IRectangle(area.x(), height - (static_cast<long>(area.y()) + area.height()),
+                    static_cast<long>(area.x()) + area.width(), static_cast<long>(height) - area.y());
 }
 
 // The height of the area a window's position counts from: its parent's

@@ -30,6 +30,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -41,9 +43,20 @@ namespace {
 
 using namespace ids;
 
+// Offscreen, the desktop is 1440 × 900, so that the placements below can be
+// checked against its figures.
+constexpr long kDesktopWidth = 1440, kDesktopHeight = 900;
+
 class OrvellaTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    static const bool configured = [] {
+      const char* platform = std::getenv("QT_QPA_PLATFORM");
+      if (platform && std::string(platform) == "offscreen")
+        setenv("QT_QPA_PLATFORM", "offscreen:configfile=" ORVELLA_SOURCE_DIR "/tests/ui/desktop900.json", 1);
+      return true;
+    }();
+    (void)configured;
     ensureProgramApplication();
     dir.copyModule(ORVELLA_RUN_DIR "/default.fil", "default.fil");
   }
@@ -128,6 +141,62 @@ TEST_F(OrvellaTest, PlacementFromTheProfileUsesOnlyWholeReachableValues) {
   }
 }
 
+// Stored placements that would put the frame, or its title and menu bar, out
+// of reach: the frame ends up on the desktop, no larger than it, with its
+// top and left edges on it.
+TEST_F(OrvellaTest, HostilePlacementsKeepTheFrameOnTheDesktop) {
+  ASSERT_EQ(IWindow::desktopWindow()->size(), ISize(kDesktopWidth, kDesktopHeight));
+  constexpr long kMax = INT32_MAX, kMin = INT32_MIN, kBorderSlack = 4;
+  struct Case {
+    const char* what;
+    long x, y, width, height;
+    IPoint place;
+    ISize size;
+  } cases[] = {
+      {"taller than the desktop", 40, 60, 700, 1200, IPoint(40, 0), ISize(700, 900)},
+      {"wider than any desktop", 40, 60, 100000, 500, IPoint(40, 60), ISize(1440, 500)},
+      {"largest size", 40, 60, kMax, kMax, IPoint(40, 0), ISize(1440, 900)},
+      {"top above the desktop", 40, 800, 700, 500, IPoint(40, 400), ISize(700, 500)},
+      {"left edge off the desktop", -300, 60, 700, 500, IPoint(0, 60), ISize(700, 500)},
+      {"largest place", kMax, kMax, 700, 500, IPoint(100, 100), ISize(700, 500)},
+      {"smallest place", kMin, kMin, 700, 500, IPoint(100, 100), ISize(700, 500)},
+      {"smallest size", 40, 60, kMin, kMin, IPoint(40, 60), ISize(800, 600)},
+      {"largest place and size", kMax, kMax, kMax, kMax, IPoint(100, 0), ISize(1440, 900)},
+      {"smallest place, largest size", kMin, kMin, kMax, kMax, IPoint(100, 0), ISize(1440, 900)},
+      {"far below and tall", 40, -5000, 700, 1200, IPoint(100, 0), ISize(700, 900)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove("orvmain.ini");
+    writeProfile([&](IProfile& p) {
+      p.addOrReplaceElementWithKey("xvalue", c.x, "windowpos");
+      p.addOrReplaceElementWithKey("yvalue", c.y, "windowpos");
+      p.addOrReplaceElementWithKey("width", c.width, "windowsize");
+      p.addOrReplaceElementWithKey("height", c.height, "windowsize");
+    });
+    start();
+    const IPoint at = frame->position();
+    const ISize size = frame->size();
+    // The window system may move the frame by its border's width, to keep
+    // the border on the screen too.
+    EXPECT_NEAR(at.x(), c.place.x(), kBorderSlack);
+    EXPECT_NEAR(at.y(), c.place.y(), kBorderSlack);
+    EXPECT_EQ(size, c.size);
+    EXPECT_LE(size.width(), kDesktopWidth);
+    EXPECT_LE(size.height(), kDesktopHeight);
+    EXPECT_GE(at.x(), 0);
+    EXPECT_LT(at.x(), kDesktopWidth);
+    EXPECT_GT(at.y() + size.height(), 0);
+    EXPECT_LE(at.y() + size.height(), kDesktopHeight) << "the top edge on the desktop";
+    // Exit writes back what the frame shows, so the next start is sane too.
+    exitProgram();
+    IProfile stored("orvmain.ini");
+    EXPECT_EQ(stored.integerWithKey("yvalue", "windowpos") + stored.integerWithKey("height", "windowsize"),
+              at.y() + size.height());
+    frame.reset();
+  }
+}
+
 TEST_F(OrvellaTest, HistoryKeepsTheNewestTenAndEachItemOpensItsEntry) {
   start();
   std::vector<std::string> files;
@@ -186,6 +255,24 @@ TEST_F(OrvellaTest, HistoryWithOnlyFile3KeepsItsSlot) {
   EXPECT_EQ(tail[3].id, command::kFileHistoryFirst);
   EXPECT_EQ(frame->fileHistory()[0], added);
   EXPECT_EQ(frame->fileHistory()[2], kept);
+}
+
+// An entry longer than any path can be names no file: its slot stays free.
+TEST_F(OrvellaTest, HistoryEntriesLongerThanAPathAreDropped) {
+  const std::string longest = "/" + std::string(PATH_MAX - 2, 'a');
+  writeProfile([&](IProfile& p) {
+    p.addOrReplaceElementWithKey("File1", "/" + std::string(PATH_MAX - 1, 'b'), "File History");
+    p.addOrReplaceElementWithKey("File2", longest, "File History");
+    p.addOrReplaceElementWithKey("File3", std::string(1000000, 'c'), "File History");
+  });
+  start();
+  const auto tail = afterExit();
+  ASSERT_EQ(tail.size(), 2u);
+  EXPECT_TRUE(tail[0].separator);
+  EXPECT_EQ(tail[1].id, command::kFileHistoryFirst + 1);
+  EXPECT_EQ(tail[1].text, "~1 " + longest);
+  EXPECT_EQ(frame->fileHistory()[0], "");
+  EXPECT_EQ(frame->fileHistory()[2], "");
 }
 
 TEST_F(OrvellaTest, AFileNoFilterTakesChangesNothing) {

@@ -1,12 +1,18 @@
 #include "platform/base/IException.h"
 #include "platform/base/IProfile.h"
 #include "tests/support/TempFolder.h"
+#include "tests/ui/RunWatchdog.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -162,5 +168,97 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"KeyOfOtherApplication", {{"width", "windowsize"}}, "width", "windowpos", false},
         KeyCase{"NamesAreCaseSensitive", {{"Filter", "AudioSettings"}}, "filter", "AudioSettings", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Names that are no profile to read: each loads at once as no file, and the
+// first write puts a real file in its place. A regression would hang or eat
+// the memory: the watchdog turns that into a failure.
+struct HostileCase {
+  const char* name;
+  std::function<void(const std::string&)> make;
+};
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
+class ProfileHostileFile : public ProfileTest, public ::testing::WithParamInterface<HostileCase> {};
+
+// The process's peak memory so far, in KiB.
+long peakMemory() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST_P(ProfileHostileFile, ReadsAsNoFileWithoutWaiting) {
+  GetParam().make(file_);
+  const long peakBefore = peakMemory();
+  {
+    RunWatchdog watchdog(GetParam().name, std::chrono::seconds(20));
+    IProfile profile(file_);
+    EXPECT_FALSE(profile.containsApplication("windowpos"));
+    EXPECT_LT(peakMemory() - peakBefore, 256 * 1024) << "KiB taken by reading it";
+    profile.addOrReplaceElementWithKey("xvalue", 7L, "windowpos");
+  }
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file_)));
+  EXPECT_EQ(IProfile(file_).integerWithKey("xvalue", "windowpos"), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ProfileHostileFile,
+    ::testing::Values(
+        HostileCase{"Pipe", [](const std::string& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }},
+        HostileCase{"LinkToDevZero", [](const std::string& file) { fs::create_symlink("/dev/zero", file); }},
+        HostileCase{"LinkToDevUrandom", [](const std::string& file) { fs::create_symlink("/dev/urandom", file); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProfileTest, OverLongLinesAndWhatLiesPastTheSizeBoundAreSkipped) {
+  write("[File History]\n"
+        "File1=\"" + std::string(IProfile::longestLine, 'a') + "\"\n"
+        "File2=\"/music/kept.wav\"\n");
+  {
+    IProfile profile(file_);
+    EXPECT_FALSE(profile.containsKeyName("File1", "File History"));
+    EXPECT_EQ(profile.elementWithKey("File2", "File History"), "/music/kept.wav");
+  }
+  // A sparse file far beyond the bound: one endless line of zero bytes after
+  // the readable start, and a line cut by the bound that must not count.
+  {
+    std::ofstream out(file_, std::ios::binary | std::ios::trunc);
+    out << "[windowpos]\nxvalue=#120\n";
+    out.seekp(static_cast<std::streamoff>(IProfile::largestFile) - 11);
+    out << "\nyvalue=#123456789\n";
+  }
+  fs::resize_file(file_, std::uintmax_t{4} << 30);
+  RunWatchdog watchdog("a 4 GiB profile", std::chrono::seconds(20));
+  IProfile profile(file_);
+  EXPECT_EQ(profile.integerWithKey("xvalue", "windowpos"), 120);
+  EXPECT_FALSE(profile.containsKeyName("yvalue", "windowpos")) << "its line is cut at the bound";
+}
+
+// Many applications and many keys in one application: every key is found
+// with its own value (the load must stay linear to finish at all).
+TEST_F(ProfileTest, TwoHundredThousandKeysLoad) {
+  constexpr int kApplications = 100000, kKeys = 100000;
+  {
+    std::ofstream out(file_, std::ios::binary);
+    for (int a = 0; a < kApplications; ++a) out << "[app" << a << "]\nkey=#" << a << "\n";
+    out << "[big]\n";
+    for (int k = 0; k < kKeys; ++k) out << "key" << k << "=#" << k << "\n";
+    out << "key7=#-7\n";  // a later line for a key replaces its value
+  }
+  IProfile profile(file_);
+  int wrong = 0;
+  for (int a = 0; a < kApplications; ++a)
+    if (!profile.containsKeyName("key", "app" + std::to_string(a)) ||
+        profile.integerWithKey("key", "app" + std::to_string(a)) != a)
+      ++wrong;
+  for (int k = 0; k < kKeys; ++k)
+    if (profile.integerWithKey("key" + std::to_string(k), "big") != (k == 7 ? -7 : k)) ++wrong;
+  EXPECT_EQ(wrong, 0);
+  EXPECT_FALSE(profile.containsKeyName("key", "big"));
+  // Writing keeps the file's order.
+  profile.addOrReplaceElementWithKey("new", 1L, "app0");
+  const std::string text = read();
+  EXPECT_LT(text.find("[app0]\nkey=#0\nnew=#1\n[app1]"), text.size());
+  EXPECT_LT(text.find("[app99999]"), text.find("[big]"));
+}
 
 }  // namespace

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -189,6 +192,45 @@ TEST_F(WindowTest, WindowsFindChildrenAndKeepTheirSettings) {
   a.setMinimumSize(ISize(146, 40));
   EXPECT_EQ(a.minimumSize(), ISize(146, 40));
   EXPECT_EQ(uitest::findWindow(201), &a);
+}
+
+// Positions and sizes at the ends of the 32-bit range, on a frame and on a
+// child: each stays a defined place (the sanitizer build checks the sums),
+// bounded far outside any screen, and a sane placement afterwards is exact.
+// The frame takes them hidden (shown, the window system would need a picture
+// of that size); the child is painted in the shown frame.
+TEST_F(WindowTest, AnyThirtyTwoBitPlacementStaysDefined) {
+  constexpr long kMax = INT32_MAX, kMin = INT32_MIN, kBound = 1L << 24;
+  const IRectangle cases[] = {
+      IRectangle(IPoint(kMax, kMax), ISize(kMax, kMax)), IRectangle(IPoint(kMin, kMin), ISize(kMax, kMax)),
+      IRectangle(IPoint(kMin, kMax), ISize(kMin, kMin)), IRectangle(IPoint(kMax, kMin), ISize(1, kMax)),
+      IRectangle(kMin, kMin, kMax, kMax),                IRectangle(kMax, kMax, kMin, kMin),
+      IRectangle(IPoint(0, 0), ISize(100000, 2147483647)),
+  };
+  IFrameWindow frame(210, IWindow::desktopWindow(), nullptr, IRectangle(IPoint(10, 10), ISize(300, 200)));
+  IStaticText child(211, &frame, &frame, IRectangle(IPoint(5, 5), ISize(20, 10)));
+  for (IWindow* window : {static_cast<IWindow*>(&frame), static_cast<IWindow*>(&child)}) {
+    if (window == &child) frame.show();
+    for (const IRectangle& r : cases) {
+      SCOPED_TRACE(testing::Message() << "window " << window->id() << " at (" << r.minX() << ", " << r.minY()
+                                      << ") to (" << r.maxX() << ", " << r.maxY() << ")");
+      window->moveSizeTo(r);
+      window->moveTo(r.minXMinY());
+      window->sizeTo(r.size());
+      const IPoint at = window->position();
+      const ISize size = window->size();
+      EXPECT_LE(std::abs(at.x()), 2 * kBound);
+      EXPECT_LE(std::abs(at.y()), 2 * kBound);
+      EXPECT_GE(size.width(), 0);
+      EXPECT_LE(size.width(), kBound);
+      EXPECT_GE(size.height(), 0);
+      EXPECT_LE(size.height(), kBound);
+      uitest::pumpUntilIdle();
+    }
+    window->moveSizeTo(IRectangle(IPoint(12, 14), ISize(160, 90)));
+    EXPECT_EQ(window->position(), IPoint(12, 14));
+    EXPECT_EQ(window->size(), ISize(160, 90));
+  }
 }
 
 // The start-up benchmark's hook: once per window, after the first pass has

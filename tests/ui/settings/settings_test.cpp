@@ -124,6 +124,21 @@ INSTANTIATE_TEST_SUITE_P(
                  {true, "4", "128", 0, false, true}},
         LoadCase{"UnknownFilterSelectsNoRadio", {{"UseDefaults", 1L}, {"Filter", 88L}, {"FilterInterp", 0L}},
                  {true, "4", "128", 0, false, true}},
+        // Hand-edited: values too long for their fields would show cut and be
+        // written back cut; they are out of range, and the field shows the
+        // nearest end of its range.
+        LoadCase{"SizeTooLongToShowIsOutOfRange",
+                 {{"UseDefaults", 0L}, {"NumBuffers", "8"}, {"BufferSize", 2147483647L}, {"Filter", 73L}, {"FilterInterp", 0L}},
+                 {false, "8", "61440", 'I', false, false}},
+        LoadCase{"NegativeSizeTooLongToShowIsOutOfRange",
+                 {{"UseDefaults", 0L}, {"NumBuffers", "8"}, {"BufferSize", -2147483647L - 1}, {"Filter", 73L}, {"FilterInterp", 0L}},
+                 {false, "8", "128", 'I', false, false}},
+        LoadCase{"CountTooLongToShowIsOutOfRange",
+                 {{"UseDefaults", 0L}, {"NumBuffers", "123456789"}, {"BufferSize", 4096L}, {"Filter", 73L}, {"FilterInterp", 0L}},
+                 {false, "64", "4096", 'I', false, false}},
+        LoadCase{"ShortSizeBeyondTheRangeShownAsStored",
+                 {{"UseDefaults", 0L}, {"NumBuffers", "8"}, {"BufferSize", 999996L}, {"Filter", 73L}, {"FilterInterp", 0L}},
+                 {false, "8", "999996", 'I', false, false}},
         // Hand-edited: keys missing behind their guard keys are taken as absent.
         LoadCase{"KeysMissingBehindTheirGuards", {{"UseDefaults", 0L}, {"Filter", 72L}},
                  {false, "4", "128", 'H', false, true}}),
@@ -207,8 +222,40 @@ INSTANTIATE_TEST_SUITE_P(
         ApplyCase{"InterpolateClearsTheCoefficients",
                   {{"UseDefaults", 1L}, {"NumBuffers", "4"}, {"BufferSize", 128L}, {"Filter", 76L}, {"FilterInterp", 1L}},
                   Edit::chooseInterpolate, 0, {1, "4", 128, 73, 0}, 0},
-        ApplyCase{"FilterMissingStoresHighQuality", {{"UseDefaults", 1L}}, Edit::none, 0, {1, "4", 128, 72, 0}, 0}),
+        ApplyCase{"FilterMissingStoresHighQuality", {{"UseDefaults", 1L}}, Edit::none, 0, {1, "4", 128, 72, 0}, 0},
+        ApplyCase{"SizeTooLongToShowWrittenInRange",
+                  {{"UseDefaults", 0L}, {"NumBuffers", "8"}, {"BufferSize", 2147483647L}, {"Filter", 73L}, {"FilterInterp", 0L}},
+                  Edit::none, 0, {0, "8", 61440, 73, 0}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The empty columns 1 and 2 indent the controls under their headings: "Use
+// default" by one default cell, the labels and buttons below it by two.
+TEST_F(SettingsCaseTest, AudioPageIndentsItsControlsUnderTheHeadings) {
+  startEngine();
+  open();
+  turnTo(1);
+  const long cell = IMultiCellCanvas::defaultCell().width();
+  struct Column {
+    unsigned long control;
+    long x;
+  } columns[] = {
+      {1, 0},  // the buffers heading
+      {7, 0},  // the resampling heading
+      {kUseDefaultBox, cell},
+      {5, 2 * cell},  // the count label
+      {6, 2 * cell},  // the size label
+      {kInterpolateButton, 2 * cell},
+      {kLowQualityButton, 2 * cell},
+      {kHighQualityButton, 2 * cell},
+      {kCoefficientBox, 2 * cell},
+  };
+  for (const Column& c : columns)
+    EXPECT_EQ(audioControl<IWindow>(c.control).position().x(), c.x) << "control " << c.control;
+  // The spins stand right of the wider label.
+  const long labels = std::max(audioControl<IWindow>(5).size().width(), audioControl<IWindow>(6).size().width());
+  EXPECT_EQ(audioControl<IWindow>(kCountSpin).position().x(), 2 * cell + labels);
+  EXPECT_EQ(audioControl<IWindow>(kSizeSpin).position().x(), 2 * cell + labels);
+}
 
 // After an Apply that resets the engine, Play works at once on the new buffers.
 TEST_F(SettingsCaseTest, PlayWorksAfterTheResetOfAnApply) {
