@@ -73,6 +73,9 @@ class AudioFile {
   // recording's "WAVE"/"fmt " record): the filter's result, or the lookup's
   // code when the filter has no writeNativeData.
   int writeNativeData(const NATIVEDATA& chunk);
+  // Whether the module has writeNativeData at all (a filter without it takes
+  // raw bytes only).
+  bool hasNativeDataWriter() { return cached(nativeWriteEntry) != nullptr; }
 
   std::string fileName() const { return fileName_; }
   long sampleRate() const { return sampleRate_; }

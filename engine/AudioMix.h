@@ -20,6 +20,10 @@ class IProfile;
 class IWindow;
 class RecordingCapabilities;
 
+// Why a recording's file could not be written: the file system was full (it
+// has less than the low-space mark left), or some other error.
+enum class RecordWriteFailure : std::uintptr_t { none = 0, diskFull = 1, writeError = 2 };
+
 // The audio engine: one per process. It owns the playback and the recording
 // device, the list of waveform-audio devices, and the state words through
 // which the window thread, the engine's threads and the audio system's event
@@ -85,6 +89,11 @@ class AudioMix : public ControlInterface, public IStandardNotifier {
 
   bool isPaused() const { return paused_.load(std::memory_order_acquire); }
   bool isRecording() const { return recording_.load(std::memory_order_acquire); }
+  // How the latest take's writing failed; it then ends at the failed write
+  // (kept as far as it went) and the notify window gets command 5002 with
+  // this value. Set on the record thread (or by the stop's own writes),
+  // cleared by the next start.
+  RecordWriteFailure recordWriteFailure() const { return recordWriteFailure_.load(std::memory_order_acquire); }
   bool isPlaying() const { return !stopped_.load(std::memory_order_acquire); }
 
   // Window thread, after the view mode has started its sources: asks for
@@ -139,6 +148,7 @@ class AudioMix : public ControlInterface, public IStandardNotifier {
   void recordThread();
   void finishRecordFile();
   void writeFilledRecordBuffers(AudioFile& file);
+  bool writeRecordBuffer(AudioFile& file, const MCI_MIX_BUFFER& buffer);
   void readBufferSettings();
   void readDeviceNumbers();
   std::uint32_t openOrDefault(DeviceInstance& device, std::int32_t& number, std::int32_t bufferCount,
@@ -238,6 +248,10 @@ class AudioMix : public ControlInterface, public IStandardNotifier {
   // at a start. What a stop finds filled and not written, it writes itself.
   std::atomic<std::uint32_t> recordFilled_{0};
   std::atomic<std::uint32_t> recordWritten_{0};
+  // Written where a write fails (the record thread, or the stop's writes on
+  // the window thread) and zeroed at a start; once set, nothing more is
+  // written to the take.
+  std::atomic<RecordWriteFailure> recordWriteFailure_{RecordWriteFailure::none};
   // Written on the window thread; read by the record thread, which runs while set.
   std::atomic<bool> recordThreadRunning_{true};
   // Written by the record thread when it starts; set to 0 on the window

@@ -6,6 +6,7 @@
 #include "engine/DeviceNumbers.h"
 #include "engine/DriveSpace.h"
 #include "platform/base/IException.h"
+#include "platform/os/Files.h"
 #include "resources/ResourceIds.h"
 
 #include <cstring>
@@ -42,8 +43,10 @@ void pcmFormatRecord(const RecordingFormat& format, unsigned char (&record)[16])
 }
 
 // Without being told, a filter cannot know what the raw bytes it is given
-// mean; a filter without writeNativeData is simply not told.
-void tellFormat(AudioFile& target, const RecordingFormat& format) {
+// mean; a filter without writeNativeData is simply not told. False when the
+// filter could not write it (a full disk): its file would hold no format.
+bool tellFormat(AudioFile& target, const RecordingFormat& format) {
+  if (!target.hasNativeDataWriter()) return true;
   unsigned char record[16];
   pcmFormatRecord(format, record);
   NATIVEDATA chunk{};
@@ -51,7 +54,7 @@ void tellFormat(AudioFile& target, const RecordingFormat& format) {
   chunk.dwSize = sizeof record;
   std::memcpy(chunk.szListType, "WAVE", 5);
   std::memcpy(chunk.szType, "fmt ", 5);
-  target.writeNativeData(chunk);
+  return target.writeNativeData(chunk) == 0;
 }
 
 }  // namespace
@@ -69,10 +72,18 @@ std::int32_t AudioMix::startRecording(const RecordingFormat& format, AudioFile* 
   // nothing for its file's finish to write.
   recordFilled_ = 0;
   recordWritten_ = 0;
+  recordWriteFailure_ = RecordWriteFailure::none;
   recordTarget_.store(target, std::memory_order_release);
   if (!target || target->createForWrite() == -1) return -1;
+  if (!tellFormat(*target, format)) {
+    // Nothing could be recorded into it, and a file without its format is
+    // one the program itself cannot open: it goes.
+    const std::string name = target->fileName();
+    target->close();
+    os::deleteFile(name);
+    return -1;
+  }
   openRecordFile_ = target;
-  tellFormat(*target, format);
 
   stopRecordEngine();
 
@@ -140,15 +151,15 @@ void AudioMix::recordThread() {
 
     MCI_MIX_BUFFER* buffer = &recordBuffers_.load(std::memory_order_acquire)[k];
     AudioFile* target = recordTarget();
-    if (target) {
-      target->write(static_cast<const char*>(buffer->pBuffer), recordBufferSize_.load());
-      recordWritten_.fetch_add(1, std::memory_order_acq_rel);
-    }
+    // After a failed write the take ends there: the workspace stops it, and
+    // until then the card goes on filling buffers that nothing writes.
+    const bool written = target && writeRecordBuffer(*target, *buffer);
+    if (written) recordWritten_.fetch_add(1, std::memory_order_acq_rel);
     MCI_MIXSETUP_PARMS* mix = recordMixSetup_.load(std::memory_order_acquire);
     mix->pmixRead(mix->ulMixHandle, buffer, 1);
 
     const HWND window = notifyWindow_.load(std::memory_order_acquire);
-    if (target && window && driveFreeBytes(target->fileName()) < kLowSpaceBytes)
+    if (written && window && driveFreeBytes(target->fileName()) < kLowSpaceBytes)
       WinPostCommand(window, ids::command::kDriveSpaceLow);
   }
 }
@@ -202,6 +213,22 @@ void AudioMix::writeFilledRecordBuffers(AudioFile& file) {
   if (count <= 0 || !buffers || recordTarget() != &file) return;
   const std::uint32_t filled = recordFilled_.load(std::memory_order_acquire);
   for (std::uint32_t k = recordWritten_.load(std::memory_order_acquire); k < filled; ++k)
-    file.write(static_cast<const char*>(buffers[k % static_cast<std::uint32_t>(count)].pBuffer), recordBufferSize_.load());
+    if (!writeRecordBuffer(file, buffers[k % static_cast<std::uint32_t>(count)])) break;
   recordWritten_.store(filled, std::memory_order_release);
+}
+
+// One whole buffer into the take. A write that fails, also one that wrote
+// only part of the buffer, ends the take's writing: the filter keeps what
+// went in, and a later buffer after a hole would no longer follow on. The
+// notify window hears it once, with the reason.
+bool AudioMix::writeRecordBuffer(AudioFile& file, const MCI_MIX_BUFFER& buffer) {
+  if (recordWriteFailure_.load(std::memory_order_acquire) != RecordWriteFailure::none) return false;
+  if (file.write(static_cast<const char*>(buffer.pBuffer), recordBufferSize_.load()) == 0) return true;
+  const double free = driveFreeBytes(file.fileName());
+  const RecordWriteFailure failure =
+      free >= 0 && free < kLowSpaceBytes ? RecordWriteFailure::diskFull : RecordWriteFailure::writeError;
+  recordWriteFailure_.store(failure, std::memory_order_release);
+  if (const HWND window = notifyWindow_.load(std::memory_order_acquire))
+    WinPostCommand(window, ids::command::kRecordingWriteFailed, static_cast<std::uintptr_t>(failure));
+  return false;
 }

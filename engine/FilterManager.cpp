@@ -1,6 +1,7 @@
 #include "engine/FilterManager.h"
 
 #include "filters/FilterInterface.h"
+#include "platform/os/DebugLog.h"
 #include "platform/os/Files.h"
 #include "platform/base/IException.h"
 #include "platform/base/IFileDialog.h"
@@ -52,7 +53,11 @@ void FilterManager::discoverFilters(IWindow* owner) {
   for (const std::string& file : found) {
     os::ModuleHandle module = nullptr;
     std::string failName;
-    if (os::loadModule(directory + "/" + file, &module, &failName) != 0) continue;
+    const std::string path = directory + "/" + file;
+    // Loading runs the module's own code, and its list query follows: a
+    // module that crashes there is then named by the log's last line.
+    debugLog().log("loading filter module " + path);
+    if (os::loadModule(path, &module, &failName) != 0) continue;
     if (!loadedOne) {
       currentModule = module;
       loadedOne = true;

@@ -12,6 +12,9 @@ namespace ids {
 namespace command {
 inline constexpr unsigned long kPlaybackEnded = 5000;  // every playing source ended
 inline constexpr unsigned long kDriveSpaceLow = 5001;  // a recording buffer found the drive nearly full
+// A write of the take failed; the second parameter is a RecordWriteFailure
+// (engine/AudioMix.h): the disk is full, or it could not be written.
+inline constexpr unsigned long kRecordingWriteFailed = 5002;
 
 // Menu 15001.
 inline constexpr unsigned long kFileMenu = 15002;
@@ -133,6 +136,8 @@ inline constexpr unsigned long kNoStreams = 201;
 inline constexpr unsigned long kDriveSpaceLow = 202;
 inline constexpr unsigned long kRecordingNotStarted = 203;
 inline constexpr unsigned long kPlaybackNotStarted = 204;
+inline constexpr unsigned long kRecordingStoppedDiskFull = 205;
+inline constexpr unsigned long kRecordingStoppedWriteFailed = 206;
 inline constexpr unsigned long kProgramName = 15000;
 inline constexpr unsigned long kRecording = 16200;
 }  // namespace text

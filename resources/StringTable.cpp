@@ -65,6 +65,10 @@ constexpr Entry table[] = {
     {text::kDriveSpaceLow, "Warning - hard drive space is low!"},
     {text::kRecordingNotStarted, "The recording could not be started"},
     {text::kPlaybackNotStarted, "The sound card could not be set up for playback"},
+    {text::kRecordingStoppedDiskFull,
+     "Recording stopped: the disk is full. The part recorded so far has been kept."},
+    {text::kRecordingStoppedWriteFailed,
+     "Recording stopped: the recording could not be written to the disk. The part recorded so far has been kept."},
     {text::kProgramName, "Orvella"},
     {text::kRecording, "Recording"},
 };

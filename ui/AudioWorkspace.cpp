@@ -328,6 +328,19 @@ int AudioWorkspace::runTransport(TransportCode code) {
   return 0;
 }
 
+// The take could not be written further: it ends as Stop ends it, kept as
+// far as it went, and the user learns why. A Stop that came first has ended
+// it already; a post from an earlier take finds the running one unharmed.
+void AudioWorkspace::recordingWriteFailed(RecordWriteFailure failure) {
+  AudioMix* engine = AudioMix::instance();
+  if (engine && engine->isRecording()) {
+    if (engine->recordWriteFailure() == RecordWriteFailure::none) return;
+    transport(TransportCode::Stop);
+  }
+  showMessage(failure == RecordWriteFailure::diskFull ? ids::text::kRecordingStoppedDiskFull
+                                                      : ids::text::kRecordingStoppedWriteFailed);
+}
+
 int AudioWorkspace::openIntoTable(const std::string& name, os::ModuleHandle module, int withSource) {
   StreamTable* table = StreamTable::instance();
   const int slot = table->openFile(name, module, withSource);
@@ -433,6 +446,8 @@ bool AudioWorkspace::handleEngineCommand(ICommandEvent& event) {
     // Set before the box: the posts that arrive while it shows find it set.
     lowDiskWarned_ = 1;
     showMessage(ids::text::kDriveSpaceLow, true);
+  } else if (id == ids::command::kRecordingWriteFailed) {
+    recordingWriteFailed(static_cast<RecordWriteFailure>(event.parameter2().asUnsignedLong()));
   }
   return true;
 }

@@ -18,6 +18,7 @@
 #include <string>
 
 class AudioWorkspace;
+enum class RecordWriteFailure : std::uintptr_t;
 class DeviceInstance;
 class IFrameWindow;
 class IProfile;
@@ -113,12 +114,14 @@ class AudioWorkspace : public ViewMode, public IObserver, public IObjectWindow, 
   std::int32_t lowDiskWarned() const { return lowDiskWarned_; }
 
  protected:
-  // The engine's posts: playback ended, drive space low; every one handled.
+  // The engine's posts: playback ended, drive space low, the take could not
+  // be written; every one handled.
   bool command(ICommandEvent& event) override;
   bool handleEngineCommand(ICommandEvent& event);
 
  private:
   void showMessage(unsigned long textId, bool warning = false);
+  void recordingWriteFailed(RecordWriteFailure failure);
   // Opens a file into a free slot of the table; -1, with the message shown,
   // when the table is full or the file does not open.
   int openIntoTable(const std::string& name, os::ModuleHandle module, int withSource);

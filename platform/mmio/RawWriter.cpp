@@ -1,6 +1,7 @@
 #include "platform/mmio/RawWriter.h"
 
 #include <cerrno>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,7 +19,32 @@ std::unique_ptr<RawWriter> RawWriter::open(const char* path, bool create, uint32
     *error = MMIOERR_CANNOT_OPEN;
     return nullptr;
   }
-  return std::unique_ptr<RawWriter>(new RawWriter(fd));
+  return std::unique_ptr<RawWriter>(new RawWriter(fd, sizeLimit()));
+}
+
+// Test seam: a file system that holds no more than this many bytes of each
+// file written (ORVELLA_WRITE_LIMIT), so tests can fill the disk on any
+// machine. Read at each open, since a filter module has its own copy of
+// this layer and only the environment reaches both.
+int64_t RawWriter::sizeLimit() {
+  const char* text = std::getenv("ORVELLA_WRITE_LIMIT");
+  if (!text || !*text) return -1;
+  char* end = nullptr;
+  const long long limit = std::strtoll(text, &end, 10);
+  return *end == '\0' && limit >= 0 ? static_cast<int64_t>(limit) : -1;
+}
+
+ssize_t RawWriter::writeSome(const char* buffer, size_t bytes) {
+  if (limit_ >= 0) {
+    const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+    const int64_t room = at < 0 ? 0 : limit_ - static_cast<int64_t>(at);
+    if (room <= 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+    if (static_cast<int64_t>(bytes) > room) bytes = static_cast<size_t>(room);
+  }
+  return ::write(fd_, buffer, bytes);
 }
 
 RawWriter::~RawWriter() { ::close(fd_); }
@@ -29,8 +55,10 @@ int32_t RawWriter::write(const char* buffer, int32_t bytes) {
   if (bytes < 0 || (bytes > 0 && !buffer)) return -1;
   int32_t done = 0;
   while (done < bytes) {
-    const ssize_t n = ::write(fd_, buffer + done, static_cast<size_t>(bytes - done));
+    const ssize_t n = writeSome(buffer + done, static_cast<size_t>(bytes - done));
     if (n < 0 && errno == EINTR) continue;
+    // A short count tells the caller that the rest was not written (the
+    // disk is full, say); only nothing at all is -1.
     if (n <= 0) return done > 0 ? done : -1;
     done += static_cast<int32_t>(n);
   }

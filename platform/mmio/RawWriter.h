@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include <sys/types.h>
+
 #include "platform/mmio/MmioStream.h"
 
 namespace mmio {
@@ -19,13 +21,18 @@ public:
   RawWriter& operator=(const RawWriter&) = delete;
 
   int32_t read(char* buffer, int32_t bytes) override;
+  // Every byte, or as many as went in before the file system refused the
+  // rest (a short count); -1 when none did.
   int32_t write(const char* buffer, int32_t bytes) override;
   int64_t seek(int64_t offset, int32_t origin) override;
   bool header(MMAUDIOHEADER& header) const override;
 
 private:
-  explicit RawWriter(int fd) : fd_(fd) {}
+  RawWriter(int fd, int64_t limit) : fd_(fd), limit_(limit) {}
+  static int64_t sizeLimit();
+  ssize_t writeSome(const char* buffer, size_t bytes);
   int fd_;
+  int64_t limit_;  // -1: none
 };
 
 }  // namespace mmio

@@ -17,6 +17,11 @@
 #include "tests/platform/mmio/AudioFixtures.h"
 
 #include <sndfile.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <atomic>
 #include <chrono>
@@ -109,6 +114,38 @@ class RecordingTest : public AudioSystemTest {
   // Pumps the notify window until the file holds at least `bytes` of samples.
   static bool recordAtLeast(const std::string& name, std::int64_t bytes) {
     return uitest::pumpUntil([&] { return os::fileSize(name) >= wavHeaderBytes + bytes; }, 10000);
+  }
+
+  // The take after a failed write: it holds what went in and no more, the
+  // window heard of it once, and the stop leaves a WAV file whose sizes
+  // match its data.
+  void expectTakeEndedAt(std::int64_t dataBytes, RecordWriteFailure failure) {
+    const std::string name = target.fileName();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return log.count(ids::command::kRecordingWriteFailed) > 0; }, 10000));
+    EXPECT_EQ(engine.recordWriteFailure(), failure);
+    EXPECT_TRUE(engine.isRecording()) << "the window stops it, as Stop does";
+    // Buffers go on filling while the window has not stopped the take yet:
+    // a few rounds of the ring, none written.
+    const int ring = recordDevice().bufferCount();
+    uitest::pumpUntil([] { return false; }, 30 * ring);
+    EXPECT_EQ(log.count(ids::command::kRecordingWriteFailed), 1);
+    EXPECT_EQ(log.lastParameter2(ids::command::kRecordingWriteFailed), static_cast<std::uintptr_t>(failure));
+    EXPECT_EQ(os::fileSize(name), wavHeaderBytes + dataBytes);
+    EXPECT_EQ(engine.stopRecording(), 0);
+    uitest::pumpUntilIdle();
+    EXPECT_EQ(log.count(ids::command::kRecordingWriteFailed), 1);
+    EXPECT_EQ(os::fileSize(name), wavHeaderBytes + dataBytes);
+
+    EXPECT_EQ(target.fileName(), name);
+    EXPECT_EQ(target.sampleRate(), 44100);
+    EXPECT_EQ(target.channels(), 2);
+    EXPECT_EQ(static_cast<std::int64_t>(target.length()), dataBytes);
+    const std::vector<std::int16_t> take = readAll(target);
+    EXPECT_EQ(static_cast<std::int64_t>(take.size()) * 2, dataBytes);
+    EXPECT_EQ(take, expectedRecording(input, 2, 16, take.size()));
+    const fixtures::SoundContents contents = fixtures::readWithSndfile(name);
+    ASSERT_TRUE(contents.ok);
+    EXPECT_EQ(contents.frames * 4, dataBytes);
   }
 
   static constexpr std::size_t inputFrames = 6000;
@@ -401,12 +438,94 @@ TEST_F(RecordingTest, AResetWhileRecordingWaitsForTheStopAndKeepsTheTake) {
   EXPECT_TRUE(uitest::pumpUntil([&] { return log.count(ids::command::kPlaybackEnded) == 1; }));
 }
 
+// The file system takes only so much of the take (the write limit, or a
+// full disk): the recording keeps every byte that went in as a valid WAV
+// file and tells the window once, with the reason, then writes nothing more
+// until it is stopped.
+struct WriteFailureCase {
+  const char* name;
+  std::int64_t dataBytes;  // of samples the file system takes
+  std::int64_t freeBytes;  // what the file system reports then
+  RecordWriteFailure failure;
+};
+void PrintTo(const WriteFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class RecordingWriteFailureTest : public RecordingTest, public ::testing::WithParamInterface<WriteFailureCase> {
+};
+
+TEST_P(RecordingWriteFailureTest, TheTakeEndsAtTheFailedWriteAndKeepsWhatWentIn) {
+  const WriteFailureCase& c = GetParam();
+  os::setFreeBytesOverride([&](const std::string&) { return c.freeBytes; });
+  testsupport::ScopedEnvironment limit("ORVELLA_WRITE_LIMIT", std::to_string(wavHeaderBytes + c.dataBytes));
+  startEngine(44100);
+  ASSERT_EQ(engine.startRecording(RecordingFormat(2, 44100, 16, MCI_LINE_IN_CONNECTOR), &target), 0);
+  ASSERT_GT(recordDevice().bufferSize() * 3, c.dataBytes) << "the limit lies within the first buffers";
+  expectTakeEndedAt(c.dataBytes, c.failure);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecordingWriteFailureTest,
+    ::testing::Values(
+        // A buffer and a half: the second buffer's write comes back short.
+        WriteFailureCase{"DiskFullWithinABuffer", 24576, MiB, RecordWriteFailure::diskFull},
+        WriteFailureCase{"WriteErrorWithinABuffer", 24576, 4096 * MiB, RecordWriteFailure::writeError},
+        WriteFailureCase{"NoRoomAfterTheHeader", 0, 0, RecordWriteFailure::diskFull}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A real file system that fills: a small tmpfs as the temporary folder.
+TEST_F(RecordingTest, AFullFileSystemEndsTheTakeAsAFullDisk) {
+  const std::string mountPoint = folder / "small";
+  ASSERT_EQ(::mkdir(mountPoint.c_str(), 0700), 0);
+  if (::mount("orvella-test", mountPoint.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=128k") != 0)
+    GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+  struct Unmount {
+    std::string path;
+    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+  } unmount{mountPoint};
+  tmpDir.set(mountPoint);
+  startEngine(44100);
+  ASSERT_EQ(engine.startRecording(RecordingFormat(2, 44100, 16, MCI_LINE_IN_CONNECTOR), &target), 0);
+  ASSERT_TRUE(uitest::pumpUntil([&] { return log.count(ids::command::kRecordingWriteFailed) > 0; }, 10000));
+  const std::int64_t dataBytes = os::fileSize(target.fileName()) - wavHeaderBytes;
+  EXPECT_GT(dataBytes, 0);
+  EXPECT_LT(dataBytes, 128 * 1024);
+  expectTakeEndedAt(dataBytes, RecordWriteFailure::diskFull);
+  target.close();
+}
+
+// The stop writes the buffers that filled while the record thread was held;
+// one of those fails too: the take keeps what went in, and the window hears it.
+TEST_F(RecordingTest, AFailedWriteAtTheStopIsReportedToo) {
+  std::atomic<bool> held{false};
+  os::setFreeBytesOverride([&](const std::string&) {
+    if (!held.exchange(true))
+      for (int i = 0; i < 10000 && engine.isRecording(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return std::int64_t{4096 * MiB};
+  });
+  constexpr std::int64_t bufferBytes = 8192;
+  testsupport::ScopedEnvironment limit("ORVELLA_WRITE_LIMIT", std::to_string(wavHeaderBytes + bufferBytes * 3 / 2));
+  startEngine(22050);
+  ASSERT_EQ(engine.startRecording(RecordingFormat(2, 22050, 16, MCI_LINE_IN_CONNECTOR), &target), 0);
+  ASSERT_EQ(recordDevice().bufferSize(), bufferBytes);
+  ASSERT_TRUE(uitest::pumpUntil([&] { return held.load(); }, 10000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the ring fills meanwhile
+  EXPECT_EQ(log.count(ids::command::kRecordingWriteFailed), 0);
+  EXPECT_EQ(engine.stopRecording(), 0);
+  uitest::pumpUntilIdle();
+  EXPECT_EQ(log.count(ids::command::kRecordingWriteFailed), 1);
+  EXPECT_EQ(engine.recordWriteFailure(), RecordWriteFailure::writeError);
+  EXPECT_EQ(static_cast<std::int64_t>(target.length()), bufferBytes * 3 / 2);
+  const std::vector<std::int16_t> take = readAll(target);
+  EXPECT_EQ(take, expectedRecording(input, 2, 16, take.size()));
+}
+
 struct FailureCase {
   const char* name;
   bool withTarget;
   bool folderMissing;
   RecordingFormat format;
-  std::int64_t fileBytes;  // -1: no file made
+  std::int64_t fileBytes;  // -1: no file made, or none left
+  const char* writeLimit = nullptr;  // bytes the file system takes of the file
 };
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
@@ -417,6 +536,8 @@ TEST_P(RecordingFailureTest, FailingStartReturnsMinus1AndRecordsNothing) {
   os::setFreeBytesOverride([](const std::string&) { return std::int64_t{MiB}; });
   startEngine(44100);
   if (c.folderMissing) tmpDir.set(folder / "missing");
+  testsupport::ScopedEnvironment limit("ORVELLA_WRITE_LIMIT", c.writeLimit ? std::optional<std::string>(c.writeLimit)
+                                                                            : std::nullopt);
   AudioFile* file = c.withTarget ? &target : nullptr;
 
   EXPECT_EQ(engine.startRecording(c.format, file), -1);
@@ -438,7 +559,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The filter takes the format, the card refuses it: the file keeps
         // its header and no sample.
         FailureCase{"DeviceRefusesFormat", true, false, RecordingFormat(1, 500, 16, MCI_LINE_IN_CONNECTOR),
-                    wavHeaderBytes}),
+                    wavHeaderBytes},
+        // The disk is full before the header: the file would hold no
+        // format, so it goes, and the device is left alone.
+        FailureCase{"NoRoomForTheHeader", true, false, RecordingFormat(2, 44100, 16, MCI_LINE_IN_CONNECTOR), -1,
+                    "0"},
+        FailureCase{"HeaderCutShort", true, false, RecordingFormat(2, 44100, 16, MCI_LINE_IN_CONNECTOR), -1,
+                    "20"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

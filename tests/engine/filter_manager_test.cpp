@@ -1,4 +1,6 @@
 #include "engine/FilterManager.h"
+#include "platform/os/DebugLog.h"
+#include "tests/platform/os/debug_log_text.h"
 #include "platform/base/IObjectWindow.h"
 #include "platform/base/ModalScript.h"
 #include "tests/support/TempFolder.h"
@@ -105,6 +107,24 @@ TEST_F(FilterManagerTest, NoFilterFileShowsMessage112WithoutTitle) {
   EXPECT_EQ(manager.currentModule, nullptr);
   EXPECT_TRUE(manager.modules.empty());
   EXPECT_TRUE(manager.openPattern.empty());
+}
+
+// A module that crashes when first called leaves its name as the log's
+// last line, written before the call.
+TEST_F(FilterManagerTest, TheLogNamesEachModuleBeforeItIsFirstCalled) {
+  install({{ENGINE_TF_WAVSND, "a.fil"}, {ENGINE_TF_CRASHES, "b_crashes.fil"}, {ENGINE_TF_VOC, "c.fil"}});
+  // Opened here, so that the crashing child appends to this process's log.
+  ASSERT_EQ(debugLog().log("before the filters"), 0);
+  EXPECT_DEATH(manager.discoverFilters(&owner), "");
+  const std::string log = debugLogText();
+  const std::size_t start = log.rfind("before the filters");
+  ASSERT_NE(start, std::string::npos) << log;
+  const std::string entries = log.substr(start);
+  const std::string first = "  loading filter module " + (folder / "a.fil") + "\n";
+  const std::string culprit = "  loading filter module " + (folder / "b_crashes.fil") + "\n";
+  EXPECT_NE(entries.find(first), std::string::npos) << entries;
+  EXPECT_LT(entries.find(first), entries.find(culprit)) << entries;
+  EXPECT_EQ(entries.size() - entries.rfind(culprit), culprit.size()) << "the culprit is last:\n" << entries;
 }
 
 TEST_F(FilterManagerTest, AListCountBeyondTheRecordsPassedReadsNoFurther) {

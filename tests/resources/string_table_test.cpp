@@ -37,13 +37,18 @@ INSTANTIATE_TEST_SUITE_P(
         StringCase{text::kDriveSpaceLow, "Warning - hard drive space is low!"},
         StringCase{text::kRecordingNotStarted, "The recording could not be started"},
         StringCase{text::kPlaybackNotStarted, "The sound card could not be set up for playback"},
+        StringCase{text::kRecordingStoppedDiskFull,
+                   "Recording stopped: the disk is full. The part recorded so far has been kept."},
+        StringCase{text::kRecordingStoppedWriteFailed,
+                   "Recording stopped: the recording could not be written to the disk. The part recorded so far "
+                   "has been kept."},
         StringCase{text::kProgramName, "Orvella"}, StringCase{text::kRecording, "Recording"}));
 
 TEST(StringTableTest, IdsWithoutTextAreAbsent) {
   int present = 0;
   for (unsigned long id = 100; id <= 202; ++id) present += resources::findString(id) != nullptr;
   EXPECT_EQ(present, 44);
-  for (unsigned long id : {0ul, 99ul, 114ul, 128ul, 169ul, 205ul, 14999ul, 65535ul})
+  for (unsigned long id : {0ul, 99ul, 114ul, 128ul, 169ul, 207ul, 14999ul, 65535ul})
     EXPECT_EQ(resources::findString(id), nullptr) << id;
   EXPECT_THROW(resources::loadString(114), IException);
 }

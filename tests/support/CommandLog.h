@@ -5,6 +5,7 @@
 #include "platform/base/IObserver.h"
 #include "platform/base/IWindow.h"
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -20,16 +21,23 @@ class CommandLog : public ICommandHandler {
     auto it = counts_.find(id);
     return it == counts_.end() ? 0 : it->second;
   }
+  // The second parameter of the latest post of that id (0 before any).
+  std::uintptr_t lastParameter2(unsigned long id) const {
+    auto it = lastParameter2_.find(id);
+    return it == lastParameter2_.end() ? 0 : it->second;
+  }
   IObjectWindow window;
 
  protected:
   bool command(ICommandEvent& event) override {
     counts_[event.commandId()]++;
+    lastParameter2_[event.commandId()] = event.parameter2().asUnsignedLong();
     return true;
   }
 
  private:
   std::map<unsigned long, int> counts_;
+  std::map<unsigned long, std::uintptr_t> lastParameter2_;
 };
 
 // The command notifications of a frame (its menu items and accelerator

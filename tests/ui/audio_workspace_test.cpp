@@ -18,6 +18,7 @@
 #include "platform/ui/ICanvas.h"
 #include "platform/ui/IControls.h"
 #include "platform/ui/IMenu.h"
+#include "tests/support/Environment.h"
 #include "tests/support/VirtualCard.h"
 #include "ui/AudioSettingsPage.h"
 #include "ui/AudioWorkspace.h"
@@ -363,6 +364,81 @@ TEST_F(AudioWorkspaceTest, AFailedRecordingStartReleasesItsSlotAndSaysSo) {
   EXPECT_EQ(enabled(kRecordButton), record_);
   EXPECT_EQ(StreamTable::instance()->openFile(write("a.wav"), defaultFilter(), 0), 0);  // the slot is free again
   StreamTable::instance()->releaseFile(0);
+}
+
+// The file system takes only so much of the take: the recording stops there
+// as Stop stops it (controls stopped, the take shown with what went in) and
+// the user is told why.
+struct WriteFailureCase {
+  const char* name;
+  std::int64_t dataBytes;  // of samples the file system takes
+  std::int64_t freeBytes;  // what it reports then
+  const char* message;
+};
+void PrintTo(const WriteFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class AudioWorkspaceWriteFailureTest : public AudioWorkspaceTest,
+                                       public ::testing::WithParamInterface<WriteFailureCase> {};
+
+TEST_P(AudioWorkspaceWriteFailureTest, ATakeThatCannotBeWrittenStopsAndSaysWhy) {
+  const WriteFailureCase& c = GetParam();
+  os::setFreeBytesOverride([&](const std::string&) { return c.freeBytes; });
+  testsupport::ScopedEnvironment limit("ORVELLA_WRITE_LIMIT", std::to_string(44 + c.dataBytes));
+  start();
+  uitest::ModalScript script;
+  script.answerMessageBox(IMessageBox::ok);
+  record();
+  ASSERT_TRUE(uitest::pumpUntil([&] { return !script.messageBoxes().empty(); }, 10000));
+  os::setFreeBytesOverride({});
+  ASSERT_EQ(script.messageBoxes().size(), 1u);
+  EXPECT_EQ(script.messageBoxes()[0].text, c.message);
+  EXPECT_EQ(script.messageBoxes()[0].icon, IMessageBox::Icon::error);
+  EXPECT_EQ(script.messageBoxes()[0].buttons, IMessageBox::Buttons::ok);
+  EXPECT_FALSE(engine->isRecording());
+  EXPECT_FALSE(enabled(kStopButton));
+  EXPECT_TRUE(enabled(kRecordButton));
+
+  AudioFile* take = engine->recordTarget();
+  ASSERT_NE(take, nullptr);
+  ASSERT_EQ(view().file(), take);
+  EXPECT_EQ(textOf(kPropertiesField), "22050Hz - 16Bit - Stereo");
+  EXPECT_EQ(static_cast<std::int64_t>(take->length()), c.dataBytes);
+  EXPECT_EQ(os::fileSize(take->fileName()), 44 + c.dataBytes);
+  const std::vector<int16_t> recorded = readAll(*take);
+  ASSERT_EQ(static_cast<std::int64_t>(recorded.size()) * 2, c.dataBytes);
+  for (std::size_t i = 0; i < recorded.size(); ++i) ASSERT_EQ(recorded[i], inputSamples[i]) << "sample " << i;
+  ASSERT_TRUE(renderSettles(view()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AudioWorkspaceWriteFailureTest,
+    ::testing::Values(WriteFailureCase{"DiskFull", 0, 0,
+                                       "Recording stopped: the disk is full. The part recorded so far has been kept."},
+                      WriteFailureCase{"WriteError", 100000, std::int64_t{1} << 40,
+                                       "Recording stopped: the recording could not be written to the disk. The part "
+                                       "recorded so far has been kept."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A post that finds the take already stopped by the user still says why the
+// take is short; one from an earlier take leaves a running recording alone.
+TEST_F(AudioWorkspaceTest, AWriteFailurePostAfterStopOnlyTellsAndAStaleOneIsIgnored) {
+  start("fast");
+  uitest::ModalScript script;
+  script.answerMessageBox(IMessageBox::ok);
+  workspace->postEvent(WM_COMMAND, ids::command::kRecordingWriteFailed,
+                       static_cast<std::uintptr_t>(RecordWriteFailure::diskFull));
+  uitest::pumpUntilIdle();
+  ASSERT_EQ(script.messageBoxes().size(), 1u);
+  EXPECT_EQ(script.messageBoxes()[0].text,
+            "Recording stopped: the disk is full. The part recorded so far has been kept.");
+  record();
+  ASSERT_TRUE(engine->isRecording());
+  workspace->postEvent(WM_COMMAND, ids::command::kRecordingWriteFailed,
+                       static_cast<std::uintptr_t>(RecordWriteFailure::writeError));
+  uitest::pumpUntilIdle();
+  EXPECT_TRUE(engine->isRecording());
+  EXPECT_EQ(script.messageBoxes().size(), 1u);
+  workspace->transport(TransportCode::Stop);
 }
 
 TEST_F(AudioWorkspaceTest, RecordWithAFullTableShowsMessage201) {

@@ -8,6 +8,7 @@
  *   TEST_YES       what its identification answers for a file it understands (default 1)
  *   TEST_BARE      exports understandsFileFormat alone
  *   TEST_MINIMAL   exports no rew, seek, clone, debug, create, writeFilterOutput
+ *   TEST_CRASH     its list query takes the process down
  *
  * A file it understands is one text line:
  *   TFIL rate bits channels chunk length [refuse|untouched] [native=N]
@@ -78,6 +79,9 @@ static void describe(AUDIOINFO* info, const char* ext) {
 }
 
 int32_t queryAudioInfo(AUDIOINFO* audioInfo, int32_t* no) {
+#ifdef TEST_CRASH
+  abort();
+#endif
   if (*no == 1) { /* the host lists with 50 records, asks about one extension with 1 */
     for (int i = 0; i < extensionCount; ++i)
       if (strncasecmp(extensions[i], audioInfo->szExt, sizeof audioInfo->szExt) == 0) {
