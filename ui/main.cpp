@@ -4,7 +4,7 @@
 
 #include "platform/os/Files.h"
 #include "platform/ui/IApplication.h"
-#include "ui/Orvella.h"
+#include "ui/frame/Orvella.h"
 
 #include <cstdio>
 #include <unistd.h>

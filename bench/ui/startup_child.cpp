@@ -9,7 +9,7 @@
 
 #include "platform/ui/IApplication.h"
 #include "platform/ui/TestSeam.h"
-#include "ui/Orvella.h"
+#include "ui/frame/Orvella.h"
 
 #include <cerrno>
 #include <cstdint>

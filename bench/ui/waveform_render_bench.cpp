@@ -14,7 +14,7 @@
 #include "platform/ui/IApplication.h"
 #include "platform/ui/IFrameWindow.h"
 #include "platform/ui/TestSeam.h"
-#include "ui/AudioView.h"
+#include "ui/waveform/AudioView.h"
 
 #include <sndfile.h>
 

@@ -9,7 +9,7 @@
 
 #include "platform/ui/IFrameWindow.h"
 #include "resources/ResourceIds.h"
-#include "ui/MultitrackPort.h"
+#include "ui/multitrack/MultitrackPort.h"
 
 #include <memory>
 #include <string>

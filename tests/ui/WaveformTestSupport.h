@@ -11,7 +11,7 @@
 #include "platform/ui/TestSeam.h"
 #include "tests/platform/mmio/AudioFixtures.h"
 #include "tests/support/TempFolder.h"
-#include "ui/AudioView.h"
+#include "ui/waveform/AudioView.h"
 
 #include <sndfile.h>
 

@@ -18,15 +18,15 @@
 #include "platform/ui/ICanvas.h"
 #include "platform/ui/IControls.h"
 #include "platform/ui/IMenu.h"
+#include "platform/ui/INotebook.h"
 #include "tests/support/Environment.h"
 #include "tests/support/VirtualCard.h"
-#include "ui/AudioSettingsPage.h"
-#include "ui/AudioWorkspace.h"
-#include "ui/Orvella.h"
-#include "platform/ui/INotebook.h"
-#include "ui/RecordingWindow.h"
-#include "ui/Settings.h"
-#include "ui/SharedViews.h"
+#include "ui/frame/Orvella.h"
+#include "ui/recording/RecordingWindow.h"
+#include "ui/settings/AudioSettingsPage.h"
+#include "ui/settings/Settings.h"
+#include "ui/workspace/AudioWorkspace.h"
+#include "ui/workspace/SharedViews.h"
 
 #include <gtest/gtest.h>
 

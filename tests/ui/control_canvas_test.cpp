@@ -1,5 +1,5 @@
 #include "tests/ui/ProgramApplication.h"
-#include "ui/ControlCanvas.h"
+#include "ui/controls/ControlCanvas.h"
 
 #include "engine/AudioMix.h"
 #include "engine/TransportCode.h"

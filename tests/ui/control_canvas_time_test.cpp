@@ -1,12 +1,12 @@
 #include "tests/ui/ProgramApplication.h"
-#include "ui/ControlCanvas.h"
+#include "ui/controls/ControlCanvas.h"
 
 #include "engine/AudioMix.h"
-#include "resources/ResourceIds.h"
 #include "platform/audio/Mci.h"
 #include "platform/base/IObserver.h"
 #include "platform/ui/IFrameWindow.h"
 #include "platform/ui/TestSeam.h"
+#include "resources/ResourceIds.h"
 
 #include <gtest/gtest.h>
 

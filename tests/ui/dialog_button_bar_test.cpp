@@ -1,12 +1,12 @@
 #include "tests/ui/ProgramApplication.h"
-#include "ui/ButtonBarConnection.h"
-#include "ui/CommandInterface.h"
-#include "ui/DialogButtonBar.h"
+#include "ui/dialogs/ButtonBarConnection.h"
+#include "ui/dialogs/CommandInterface.h"
+#include "ui/dialogs/DialogButtonBar.h"
 
 #include "platform/base/IException.h"
-#include "resources/ResourceIds.h"
 #include "platform/ui/IFrameWindow.h"
 #include "platform/ui/TestSeam.h"
+#include "resources/ResourceIds.h"
 
 #include <gtest/gtest.h>
 

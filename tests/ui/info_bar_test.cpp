@@ -1,5 +1,5 @@
 #include "tests/ui/ProgramApplication.h"
-#include "ui/InfoBar.h"
+#include "ui/controls/InfoBar.h"
 
 #include "platform/base/IProfile.h"
 #include "platform/ui/IFrameWindow.h"

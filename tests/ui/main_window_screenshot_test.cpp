@@ -9,10 +9,10 @@
 #include "tests/support/VirtualCard.h"
 #include "tests/ui/ProgramApplication.h"
 #include "tests/ui/WaveformTestSupport.h"
-#include "ui/AudioWorkspace.h"
-#include "ui/MultitrackPort.h"
-#include "ui/Orvella.h"
-#include "ui/SharedViews.h"
+#include "ui/frame/Orvella.h"
+#include "ui/multitrack/MultitrackPort.h"
+#include "ui/workspace/AudioWorkspace.h"
+#include "ui/workspace/SharedViews.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>

@@ -12,11 +12,13 @@
 #include "platform/base/IHandlers.h"
 #include "platform/base/IObjectWindow.h"
 #include "platform/base/IProfile.h"
-#include "tests/support/VirtualCard.h"
 #include "platform/ui/IMenu.h"
-#include "ui/Orvella.h"
-#include "ui/SharedViews.h"
-#include "ui/ViewMode.h"
+#include "tests/support/VirtualCard.h"
+#include "ui/frame/Orvella.h"
+#include "ui/workspace/MultitrackMode.h"
+#include "ui/workspace/SharedViews.h"
+#include "ui/workspace/ViewMode.h"
+#include "ui/workspace/WaveformMode.h"
 
 #include <gtest/gtest.h>
 

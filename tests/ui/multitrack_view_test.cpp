@@ -8,7 +8,7 @@
 #include "engine/FilterManager.h"
 #include "platform/ui/IGraphics.h"
 #include "resources/StringTable.h"
-#include "ui/SharedViews.h"
+#include "ui/workspace/SharedViews.h"
 
 #include <gtest/gtest.h>
 

@@ -20,10 +20,10 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/VirtualCard.h"
 #include "tests/ui/ProgramApplication.h"
-#include "ui/AudioWorkspace.h"
-#include "ui/MultitrackPort.h"
-#include "ui/Orvella.h"
-#include "ui/SharedViews.h"
+#include "ui/frame/Orvella.h"
+#include "ui/multitrack/MultitrackPort.h"
+#include "ui/workspace/AudioWorkspace.h"
+#include "ui/workspace/SharedViews.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>

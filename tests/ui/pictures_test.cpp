@@ -1,6 +1,6 @@
 #include "tests/ui/ProgramApplication.h"
-#include "ui/ControlCanvas.h"
-#include "ui/InfoBar.h"
+#include "ui/controls/ControlCanvas.h"
+#include "ui/controls/InfoBar.h"
 
 #include "platform/base/IProfile.h"
 #include "platform/ui/IFrameWindow.h"

@@ -29,10 +29,10 @@
 #include "tests/ui/ProgramApplication.h"
 #include "tests/ui/RunWatchdog.h"
 #include "tests/ui/WaveformTestSupport.h"
-#include "ui/AudioWorkspace.h"
-#include "ui/ControlCanvas.h"
-#include "ui/Orvella.h"
-#include "ui/WavePanel.h"
+#include "ui/controls/ControlCanvas.h"
+#include "ui/frame/Orvella.h"
+#include "ui/waveform/WavePanel.h"
+#include "ui/workspace/AudioWorkspace.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>

@@ -7,8 +7,8 @@
 
 #include "engine/AudioFile.h"
 #include "engine/AudioMix.h"
-#include "platform/base/IProfile.h"
 #include "platform/audio/VirtualCard.h"
+#include "platform/base/IProfile.h"
 #include "platform/ui/IApplication.h"
 #include "platform/ui/TestSeam.h"
 #include "resources/ResourceIds.h"
@@ -18,8 +18,8 @@
 #include "tests/support/VirtualCard.h"
 #include "tests/ui/ProgramApplication.h"
 #include "tests/ui/RunWatchdog.h"
-#include "ui/AudioWorkspace.h"
-#include "ui/Orvella.h"
+#include "ui/frame/Orvella.h"
+#include "ui/workspace/AudioWorkspace.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>

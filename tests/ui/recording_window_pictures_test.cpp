@@ -2,7 +2,7 @@
 // and, where xvfb-run is installed, under a real X server.
 
 #include "tests/ui/ProgramApplication.h"
-#include "ui/RecordingWindow.h"
+#include "ui/recording/RecordingWindow.h"
 
 #include "engine/RecordingFormat.h"
 #include "platform/ui/TestSeam.h"

@@ -1,5 +1,5 @@
 #include "tests/ui/ProgramApplication.h"
-#include "ui/RecordingWindow.h"
+#include "ui/recording/RecordingWindow.h"
 
 #include "engine/RecordingFormat.h"
 #include "platform/ui/IFrameWindow.h"

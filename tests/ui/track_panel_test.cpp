@@ -10,8 +10,8 @@
 #include "platform/ui/IFrameWindow.h"
 #include "platform/ui/TestSeam.h"
 #include "resources/ResourceIds.h"
-#include "ui/SharedViews.h"
-#include "ui/SourceSettings.h"
+#include "ui/multitrack/SourceSettings.h"
+#include "ui/workspace/SharedViews.h"
 
 #include <gtest/gtest.h>
 

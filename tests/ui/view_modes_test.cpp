@@ -8,11 +8,13 @@
 #include "engine/AudioSource.h"
 #include "platform/ui/ICanvas.h"
 #include "platform/ui/IControls.h"
-#include "ui/AudioPort.h"
-#include "ui/ControlCanvas.h"
-#include "ui/InfoBar.h"
-#include "ui/SharedViews.h"
-#include "ui/ViewMode.h"
+#include "ui/controls/ControlCanvas.h"
+#include "ui/controls/InfoBar.h"
+#include "ui/waveform/AudioPort.h"
+#include "ui/workspace/MultitrackMode.h"
+#include "ui/workspace/SharedViews.h"
+#include "ui/workspace/ViewMode.h"
+#include "ui/workspace/WaveformMode.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "tests/ui/WaveformTestSupport.h"
 
 #include "platform/ui/IFrameWindow.h"
-#include "ui/AudioPort.h"
-#include "ui/WavePanel.h"
 #include "resources/ResourceIds.h"
+#include "ui/waveform/AudioPort.h"
+#include "ui/waveform/WavePanel.h"
 
 #include <gtest/gtest.h>
 

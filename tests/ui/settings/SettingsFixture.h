@@ -13,13 +13,13 @@
 #include "platform/ui/TestSeam.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
-#include "tests/support/TempFolder.h"
 #include "tests/support/CommandLog.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/VirtualCard.h"
 #include "tests/ui/ProgramApplication.h"
-#include "ui/AudioSettingsPage.h"
-#include "ui/DeviceSettingsPage.h"
-#include "ui/Settings.h"
+#include "ui/settings/AudioSettingsPage.h"
+#include "ui/settings/DeviceSettingsPage.h"
+#include "ui/settings/Settings.h"
 
 #include <gtest/gtest.h>
 

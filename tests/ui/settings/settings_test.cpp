@@ -6,7 +6,7 @@
 
 #include "platform/ui/INotebook.h"
 #include "resources/ResourceIds.h"
-#include "ui/DeviceRecord.h"
+#include "ui/settings/DeviceRecord.h"
 
 #include <optional>
 #include <ostream>

@@ -1,6 +1,0 @@
-#include "ui/DeviceRecord.h"
-
-#include "engine/DeviceListEntry.h"
-
-DeviceRecord::DeviceRecord(const DeviceListEntry& entry)
-    : installName(entry.installName), productInfo(entry.productInfo) {}

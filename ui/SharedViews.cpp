@@ -1,8 +1,0 @@
-#include "ui/SharedViews.h"
-
-MultitrackPort* sharedMultitrackPort = nullptr;
-AudioView* sharedAudioView = nullptr;
-AudioPort* sharedAudioPort = nullptr;
-InfoBar* sharedInfoBar = nullptr;
-ControlCanvas* sharedControlCanvas = nullptr;
-FilterManager* sharedFilterManager = nullptr;
