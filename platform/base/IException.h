@@ -14,3 +14,8 @@ class IException : public std::exception {
  private:
   std::string text_;
 };
+
+// For the places that drop a class-library exception so the user can go on
+// (the connections between a control and its action): the exception's text
+// into the debug log, after the name of the place that dropped it.
+void logDroppedException(const char* where, const IException& failure);

@@ -1,3 +1,4 @@
+#include "tests/platform/os/debug_log_text.h"
 #include "tests/ui/ProgramApplication.h"
 #include "ui/dialogs/ButtonBarConnection.h"
 #include "ui/dialogs/CommandInterface.h"
@@ -83,6 +84,8 @@ TEST_F(DialogButtonBarTest, AClassLibraryExceptionLeavesTheDialogUsable) {
   uitest::click(button(kApplyButton));
   uitest::pumpUntilIdle();
   EXPECT_TRUE(probe->isVisible());
+  // Dropped, but not without a word.
+  EXPECT_NE(debugLogText().find("  dialog button: dropped \"apply failed\"\n"), std::string::npos) << debugLogText();
   probe->applyFails = false;
   uitest::click(button(kApplyButton));
   uitest::click(button(kCancelButton));

@@ -17,7 +17,8 @@ IObserver& ButtonBarConnection::dispatchNotificationEvent(const INotificationEve
       case ids::window::kHelpButton: target->help(); break;
       default: break;
     }
-  } catch (const IException&) {
+  } catch (const IException& failure) {
+    logDroppedException("dialog button", failure);
     // The click has no further effect; the dialog stays open.
   }
   return *this;

@@ -74,7 +74,8 @@ void FrameCommandConnection::act(unsigned long id) {
         break;
       default: break;  // Convert, Save, Save As, Fast Forward, the Help items: nothing
     }
-  } catch (const IException&) {
+  } catch (const IException& failure) {
+    logDroppedException("menu command", failure);
     // The command ends with what it had done.
   }
 }

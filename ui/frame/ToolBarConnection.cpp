@@ -22,7 +22,8 @@ int ToolBarConnection::dispatchButton(unsigned long buttonId) {
       case window::kToolBarClose: return target_->closeFile();
       default: return 0;  // cut, copy and paste: nothing
     }
-  } catch (const IException&) {
+  } catch (const IException& failure) {
+    logDroppedException("tool bar", failure);
     return 0;
   }
 }

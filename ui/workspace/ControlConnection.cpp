@@ -45,7 +45,8 @@ IObserver& ControlConnection::dispatchNotificationEvent(const INotificationEvent
         if (id >= ids::command::kZoomCenter && id <= ids::command::kZoomRight) workspace_->currentMode()->command(id);
         break;  // play in ring, to start, to end and any other: nothing
     }
-  } catch (const IException&) {
+  } catch (const IException& failure) {
+    logDroppedException("control canvas", failure);
   }
   return *this;
 }

@@ -55,7 +55,8 @@ IObserver& DeviceConnection::dispatchNotificationEvent(const INotificationEvent&
     } else if (id == DeviceInstance::acquiredDeviceId) {
       if (engine && engine->isPlaying() && engine->isPaused()) workspace_->transport(TransportCode::Pause);
     }
-  } catch (const IException&) {
+  } catch (const IException& failure) {
+    logDroppedException("device connection", failure);
   }
   return *this;
 }

@@ -11,7 +11,8 @@ ScrollConnection::ScrollConnection(AudioPort* port, AudioWorkspace* workspace) :
 IObserver& ScrollConnection::dispatchNotificationEvent(const INotificationEvent& event) {
   try {
     if (event.notificationId() == AudioPort::scrolled) workspace_->currentMode()->notify(AudioPort::scrolled);
-  } catch (const IException&) {
+  } catch (const IException& failure) {
+    logDroppedException("scroll connection", failure);
   }
   return *this;
 }
