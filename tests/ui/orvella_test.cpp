@@ -154,15 +154,15 @@ TEST_F(OrvellaTest, HostilePlacementsKeepTheFrameOnTheDesktop) {
     ISize size;
   } cases[] = {
       {"taller than the desktop", 40, 60, 700, 1200, IPoint(40, 0), ISize(700, 900)},
-      {"wider than any desktop", 40, 60, 100000, 500, IPoint(40, 60), ISize(1440, 500)},
-      {"largest size", 40, 60, kMax, kMax, IPoint(40, 0), ISize(1440, 900)},
+      {"wider than any desktop", 40, 60, 100000, 500, IPoint(0, 60), ISize(1440, 500)},
+      {"largest size", 40, 60, kMax, kMax, IPoint(0, 0), ISize(1440, 900)},
       {"top above the desktop", 40, 800, 700, 500, IPoint(40, 400), ISize(700, 500)},
       {"left edge off the desktop", -300, 60, 700, 500, IPoint(0, 60), ISize(700, 500)},
       {"largest place", kMax, kMax, 700, 500, IPoint(100, 100), ISize(700, 500)},
       {"smallest place", kMin, kMin, 700, 500, IPoint(100, 100), ISize(700, 500)},
       {"smallest size", 40, 60, kMin, kMin, IPoint(40, 60), ISize(800, 600)},
-      {"largest place and size", kMax, kMax, kMax, kMax, IPoint(100, 0), ISize(1440, 900)},
-      {"smallest place, largest size", kMin, kMin, kMax, kMax, IPoint(100, 0), ISize(1440, 900)},
+      {"largest place and size", kMax, kMax, kMax, kMax, IPoint(0, 0), ISize(1440, 900)},
+      {"smallest place, largest size", kMin, kMin, kMax, kMax, IPoint(0, 0), ISize(1440, 900)},
       {"far below and tall", 40, -5000, 700, 1200, IPoint(100, 0), ISize(700, 900)},
   };
   for (const Case& c : cases) {
@@ -188,6 +188,10 @@ TEST_F(OrvellaTest, HostilePlacementsKeepTheFrameOnTheDesktop) {
     EXPECT_LT(at.x(), kDesktopWidth);
     EXPECT_GT(at.y() + size.height(), 0);
     EXPECT_LE(at.y() + size.height(), kDesktopHeight) << "the top edge on the desktop";
+    // Cut to the desktop's width, the frame is wholly on it across.
+    if (c.width > kDesktopWidth) {
+      EXPECT_LE(at.x() + size.width(), kDesktopWidth + kBorderSlack);
+    }
     // Exit writes back what the frame shows, so the next start is sane too.
     exitProgram();
     IProfile stored("orvmain.ini");

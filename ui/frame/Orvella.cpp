@@ -181,15 +181,19 @@ void Orvella::restoreWindowPlacement() {
   // frame fits the desktop, its top and left edges on it.
   const ISize desktop = IWindow::desktopWindow()->size();
   const bool screen = desktop.width() > 0 && desktop.height() > 0;
-  if (screen) {
-    width = std::min(width, desktop.width());
-    height = std::min(height, desktop.height());
-  }
+  const bool cutWidth = screen && width > desktop.width();
+  const bool cutHeight = screen && height > desktop.height();
+  if (cutWidth) width = desktop.width();
+  if (cutHeight) height = desktop.height();
   if (!pair(kPositionApp, "xvalue", "yvalue", x, y) || !onDesktop(x, y, width, height)) {
     x = kDefaultX;
     y = kDefaultY;
   }
   if (screen) {
+    // A size cut to the desktop's is the desktop's in that direction: the
+    // whole frame on it, not its far edge hanging off.
+    if (cutWidth) x = std::min(x, desktop.width() - width);
+    if (cutHeight) y = std::max(0L, y);
     x = std::max(0L, x);
     y = std::min(y, desktop.height() - height);
   }
