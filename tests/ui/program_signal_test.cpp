@@ -6,6 +6,7 @@
 
 #include "platform/base/IProfile.h"
 #include "tests/support/TempFolder.h"
+#include "tests/ui/ChildProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -13,44 +14,15 @@
 #include <ostream>
 #include <csignal>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 constexpr std::chrono::seconds kStartLimit{60};
 constexpr std::chrono::seconds kEndLimit{30};
-constexpr auto kPoll = std::chrono::milliseconds(20);
 constexpr const char* kHistoryEntry = "/music/an old song.wav";
-
-std::vector<std::string> childEnvironment(const std::vector<std::string>& set) {
-  std::vector<std::string> env;
-  for (char** entry = environ; *entry; ++entry) {
-    const std::string text = *entry;
-    if (text.rfind("ORVELLA_AUDIO", 0) == 0 || text.rfind("ORVELLA_TEST_", 0) == 0 ||
-        text.rfind("QT_QPA_PLATFORM=", 0) == 0 || text.rfind("TMPDIR=", 0) == 0 || text.rfind("TMP=", 0) == 0)
-      continue;
-    env.push_back(text);
-  }
-  env.insert(env.end(), set.begin(), set.end());
-  return env;
-}
-
-// Waits for the child to end, up to the limit; true when it has ended.
-bool reaped(pid_t child, std::chrono::seconds limit, int& status) {
-  const auto until = std::chrono::steady_clock::now() + limit;
-  do {
-    if (::waitpid(child, &status, WNOHANG) == child) return true;
-    std::this_thread::sleep_for(kPoll);
-  } while (std::chrono::steady_clock::now() < until);
-  return false;
-}
 
 std::vector<std::string> temporaryFiles(const std::string& folder) {
   std::vector<std::string> names;
@@ -83,30 +55,20 @@ TEST_P(ProgramSignalTest, EndsAsExitDoes) {
   testsupport::TempFolder marks;
   const std::string built = marks.path("built");
 
-  std::vector<std::string> env = childEnvironment({"QT_QPA_PLATFORM=offscreen", "ORVELLA_AUDIO=virtual",
-                                                   "TMPDIR=" + temporary.path(),
-                                                   "ORVELLA_TEST_BESIDE_MARK=" + built});
-  std::vector<char*> envp;
-  for (std::string& entry : env) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  std::string name = binary;
-  char* argv[] = {name.data(), nullptr};
-  pid_t child = -1;
-  ASSERT_EQ(::posix_spawn(&child, binary.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+  const pid_t child = childprogram::spawn(
+      binary, childprogram::environment({"QT_QPA_PLATFORM=offscreen", "ORVELLA_AUDIO=virtual",
+                                         "TMPDIR=" + temporary.path(), "ORVELLA_TEST_BESIDE_MARK=" + built}));
+  ASSERT_NE(child, -1);
 
   int status = 0;
-  bool ended = false;
-  const auto until = std::chrono::steady_clock::now() + kStartLimit;
-  while (!std::filesystem::exists(built) && std::chrono::steady_clock::now() < until) {
-    if ((ended = ::waitpid(child, &status, WNOHANG) == child)) break;
-    std::this_thread::sleep_for(kPoll);
-  }
+  const bool ended =
+      childprogram::endedBefore(child, [&] { return std::filesystem::exists(built); }, kStartLimit, status);
   ASSERT_FALSE(ended) << "the program ended by itself, status " << status;
   ASSERT_TRUE(std::filesystem::exists(built)) << "the program did not come up";
   EXPECT_EQ(temporaryFiles(temporary.path()).size(), 1u) << "the store's file is made before main";
 
   ::kill(child, GetParam().number);
-  if (!reaped(child, kEndLimit, status)) {
+  if (!childprogram::reaped(child, kEndLimit, status)) {
     ::kill(child, SIGKILL);
     ::waitpid(child, &status, 0);
     FAIL() << "the program did not end after " << GetParam().name;
