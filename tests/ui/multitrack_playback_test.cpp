@@ -70,6 +70,17 @@ class MultitrackPlaybackTest : public ::testing::Test, public MultitrackFixture 
     mode.transport(TransportCode::Play);
     engine.startPlayback();
   }
+  // Plays every row to its end; what the card played (the capture closed
+  // with the engine's shut-down).
+  fixtures::SoundContents playedToTheEnd() {
+    play();
+    EXPECT_TRUE(uitest::pumpUntil([&] { return ends.ended > 0; }, 60000)) << "playback never ended";
+    return capturedMix();
+  }
+  fixtures::SoundContents capturedMix() {
+    engine.shutdown();
+    return fixtures::readWithSndfile(capture);
+  }
 
   std::string capture;
   std::unique_ptr<IProfile> profile;
@@ -98,10 +109,7 @@ TEST_F(MultitrackPlaybackTest, TheMixIsTheRowsFilesAtTheirPanelSettings) {
   uitest::pumpUntilIdle();
   ASSERT_EQ(panel(0).source()->isMuted(), 1);
 
-  play();
-  ASSERT_TRUE(uitest::pumpUntil([&] { return ends.ended > 0; }, 60000));
-  engine.shutdown();  // closes the capture
-  const fixtures::SoundContents played = fixtures::readWithSndfile(capture);
+  const fixtures::SoundContents played = playedToTheEnd();
   ASSERT_TRUE(played.ok);
   ASSERT_EQ(played.channels, 2);
   ASSERT_GE(played.samples.size(), frames * 2);
@@ -160,10 +168,7 @@ TEST_P(MultitrackMuteTest, ARowIsHeardExactlyWhenItsButtonsShowItPlaying) {
     uitest::pumpUntilIdle();
   }
 
-  play();
-  ASSERT_TRUE(uitest::pumpUntil([&] { return ends.ended > 0; }, 60000));
-  engine.shutdown();  // closes the capture
-  const fixtures::SoundContents played = fixtures::readWithSndfile(capture);
+  const fixtures::SoundContents played = playedToTheEnd();
   ASSERT_TRUE(played.ok);
   ASSERT_EQ(played.channels, 2);
   ASSERT_GE(played.samples.size(), frames * 2);
@@ -242,8 +247,7 @@ TEST_P(MultitrackLoopTest, EveryRowLoopsExactlyWhileLoopModeIsChecked) {
   };
   ASSERT_TRUE(uitest::pumpUntil([&] { return ends.ended > 0 || capturedFrames() >= compared + 8192; }, 60000));
   engine.stopPlayback(0, 1);
-  engine.shutdown();  // closes the capture
-  const fixtures::SoundContents played = fixtures::readWithSndfile(capture);
+  const fixtures::SoundContents played = capturedMix();
   ASSERT_TRUE(played.ok);
   ASSERT_GE(played.samples.size(), GetParam().loops ? compared * 2 : lengths[2] * 2);
   for (std::size_t f = 0; f < played.samples.size() / 2 && f < compared; ++f) {
