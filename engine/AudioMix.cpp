@@ -4,15 +4,15 @@
 #include "engine/AudioSource.h"
 #include "engine/DeviceNumbers.h"
 
+#include "platform/base/DecimalNumber.h"
 #include "platform/base/IProfile.h"
 #include "platform/base/IWindow.h"
 #include "platform/os/NoAllocationGuard.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 const INotificationId AudioMix::timeId = "AudioMix::timeId";
 const INotificationId AudioMix::devicesClosingId = "AudioMix::devicesClosingId";
@@ -30,13 +30,9 @@ std::int32_t withinOrUnset(long value, long lowest, long highest) {
   return value >= lowest && value <= highest ? static_cast<std::int32_t>(value) : -1;
 }
 
-// Leading blanks and a sign are accepted; reading stops at the first
-// character that is not a digit.
-long baseTenNumber(const std::string& text) {
-  errno = 0;
-  const long value = std::strtol(text.c_str(), nullptr, 10);
-  return errno == ERANGE ? 0 : value;
-}
+// Reading stops at the first character that is not a digit; a number
+// beyond long reads as 0.
+long baseTenNumber(std::string_view text) { return leadingDecimal(text, DecimalOverflow::zero); }
 
 // Copies a text, cut to what the field holds, always terminated.
 template <std::size_t N, std::size_t M>

@@ -3,6 +3,7 @@
 #include "engine/AudioMix.h"
 #include "engine/RecordingFormat.h"
 #include "platform/audio/Mci.h"
+#include "platform/base/DecimalNumber.h"
 #include "platform/base/IMessageBox.h"
 #include "platform/ui/IResource.h"
 #include "resources/ResourceIds.h"
@@ -11,7 +12,6 @@
 #include "ui/recording/RecordingCapabilities.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
@@ -146,7 +146,7 @@ void RecordingWindow::apply() {
     return;
   }
   if (format_) {
-    format_->setSampleRate(static_cast<std::int32_t>(std::strtol(rateField_.text().c_str(), nullptr, 10)));
+    format_->setSampleRate(static_cast<std::int32_t>(leadingDecimal(rateField_.text(), DecimalOverflow::saturate)));
     format_->setChannels(stereoButton_.isSelected() ? 2 : 1);
     format_->setBitsPerSample(bits16Button_.isSelected() ? 16 : 8);
     format_->setConnectorType(lineButton_.isSelected() ? MCI_LINE_IN_CONNECTOR : MCI_MICROPHONE_CONNECTOR);

@@ -2,13 +2,14 @@
 
 #include "engine/AudioMix.h"
 #include "engine/AudioSettingsKeys.h"
+#include "platform/base/DecimalNumber.h"
 #include "platform/base/IMessageBox.h"
 #include "platform/base/IProfile.h"
 #include "platform/ui/INotebook.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
 
-#include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -36,9 +37,9 @@ enum Offset : unsigned long {
 
 const IFont kPageFont("Arial", 8);
 
-// Leading blanks and a sign accepted, reading stops at the first non-digit,
-// no digits give 0.
-long baseTenNumber(const std::string& text) { return std::strtol(text.c_str(), nullptr, 10); }
+// Reading stops at the first non-digit, no digits give 0, a number beyond
+// long gives the nearest end of it.
+long baseTenNumber(std::string_view text) { return leadingDecimal(text, DecimalOverflow::saturate); }
 
 }  // namespace
 
