@@ -8,6 +8,7 @@
 #include "platform/ui/IResource.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
+#include "ui/Look.h"
 #include "ui/dialogs/ButtonBarConnection.h"
 #include "ui/recording/RecordingCapabilities.h"
 
@@ -57,7 +58,7 @@ RecordingWindow::RecordingWindow(unsigned long id, IWindow* parent, IWindow* own
       micButton_(kMicButton, &inputGroup_, &inputGroup_),
       buttonBar_(kButtonBar, &clientCanvas_, &clientCanvas_),
       format_(format) {
-  clientCanvas_.setFont(IFont("WarpSans", 9));
+  clientCanvas_.setFont(look::dialogFont());
 
   clientCanvas_.addToCell(&rateGroup_, rateColumn, groupRow)
       .addToCell(&channelGroup_, channelColumn, groupRow)

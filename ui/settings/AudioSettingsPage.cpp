@@ -8,6 +8,7 @@
 #include "platform/ui/INotebook.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
+#include "ui/Look.h"
 
 #include <string_view>
 
@@ -35,8 +36,6 @@ enum Offset : unsigned long {
   kCoefficientBox,
 };
 
-const IFont kPageFont("Arial", 8);
-
 // Reading stops at the first non-digit, no digits give 0, a number beyond
 // long gives the nearest end of it.
 long baseTenNumber(std::string_view text) { return leadingDecimal(text, DecimalOverflow::saturate); }
@@ -58,7 +57,7 @@ AudioSettingsPage::AudioSettingsPage(unsigned long id, IWindow* parent, IWindow*
       lowQualityButton_(id + kLowQualityButton, this, this),
       highQualityButton_(id + kHighQualityButton, this, this),
       coefficientBox_(id + kCoefficientBox, this, this) {
-  setFont(kPageFont);
+  setFont(look::settingsPageFont());
   buffersHeading_.setText(resources::loadString(ids::text::kAudioBuffers));
   useDefaultBox_.setText(resources::loadString(ids::text::kUseDefault));
   countLabel_.setText(resources::loadString(ids::text::kNumberOfBuffers));
@@ -70,8 +69,8 @@ AudioSettingsPage::AudioSettingsPage(unsigned long id, IWindow* parent, IWindow*
   coefficientBox_.setText(resources::loadString(ids::text::kFilterInterpolation));
   countSpin_.setLimit(kSpinLimit);
   sizeSpin_.setLimit(kSpinLimit);
-  buffersHeading_.setFont(IFont(kPageFont).setBold());
-  resamplingHeading_.setFont(IFont(kPageFont).setBold());
+  buffersHeading_.setFont(look::settingsPageFont().setBold());
+  resamplingHeading_.setFont(look::settingsPageFont().setBold());
 
   // Columns 1 and 2 hold no control of their own: at the canvas's default
   // width they indent the controls under their headings.

@@ -6,6 +6,7 @@
 #include "platform/ui/INotebook.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
+#include "ui/Look.h"
 #include "ui/settings/DeviceRecord.h"
 
 namespace {
@@ -46,7 +47,7 @@ DeviceSettingsPage::DeviceSettingsPage(unsigned long id, IWindow* parent, IWindo
       recordingList_(id + kRecordingList, this, this),
       playbackLabel_(id + kPlaybackLabel, this, this),
       recordingLabel_(id + kRecordingLabel, this, this) {
-  setFont(IFont("Arial", 8));
+  setFont(look::settingsPageFont());
   addToCell(&playbackLabel_, 1, 1).addToCell(&playbackList_, 1, 2);
   addToCell(&recordingLabel_, 1, 4).addToCell(&recordingList_, 1, 5);
   setColumnWidth(1, defaultCell().width(), true);
