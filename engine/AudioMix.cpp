@@ -1,17 +1,18 @@
 #include "engine/AudioMix.h"
 
+#include "engine/AudioSettingsKeys.h"
 #include "engine/AudioSource.h"
 #include "engine/DeviceNumbers.h"
 
+#include "platform/base/DecimalNumber.h"
 #include "platform/base/IProfile.h"
 #include "platform/base/IWindow.h"
 #include "platform/os/NoAllocationGuard.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 const INotificationId AudioMix::timeId = "AudioMix::timeId";
 const INotificationId AudioMix::devicesClosingId = "AudioMix::devicesClosingId";
@@ -19,30 +20,19 @@ const INotificationId AudioMix::devicesOpenedId = "AudioMix::devicesOpenedId";
 
 namespace {
 
-const std::string kAudioSettings = "AudioSettings";
-
 std::atomic<AudioMix*> processEngine{nullptr};
 
-// The buffer counts and sizes the settings page offers. A stored value
-// outside them (hand-edited, or typed past the size's range) leaves the
-// choice to the device for this run instead of buffers that may not play:
-// the user can always reach the settings again.
-constexpr long kLowestBufferCount = 4;
-constexpr long kHighestBufferCount = 64;
-constexpr long kSmallestBufferSize = 128;
-constexpr long kLargestBufferSize = 61440;
-
+// A stored buffer count or size outside what the settings page offers
+// (hand-edited, or typed past the size's range) leaves the choice to the
+// device for this run instead of buffers that may not play: the user can
+// always reach the settings again.
 std::int32_t withinOrUnset(long value, long lowest, long highest) {
   return value >= lowest && value <= highest ? static_cast<std::int32_t>(value) : -1;
 }
 
-// Leading blanks and a sign are accepted; reading stops at the first
-// character that is not a digit.
-long baseTenNumber(const std::string& text) {
-  errno = 0;
-  const long value = std::strtol(text.c_str(), nullptr, 10);
-  return errno == ERANGE ? 0 : value;
-}
+// Reading stops at the first character that is not a digit; a number
+// beyond long reads as 0.
+long baseTenNumber(std::string_view text) { return leadingDecimal(text, DecimalOverflow::zero); }
 
 // Copies a text, cut to what the field holds, always terminated.
 template <std::size_t N, std::size_t M>
@@ -115,23 +105,25 @@ std::uint32_t AudioMix::openOrDefault(DeviceInstance& device, std::int32_t& numb
 }
 
 void AudioMix::readBufferSettings() {
-  if (!profile_ || !profile_->containsKeyName("UseDefaults", kAudioSettings) ||
-      profile_->integerWithKey("UseDefaults", kAudioSettings) != 0)
+  using namespace audio_settings;
+  if (!profile_ || !profile_->containsKeyName(kUseDefaults, kApplication) ||
+      profile_->integerWithKey(kUseDefaults, kApplication) != 0)
     return;
-  if (profile_->containsKeyName("BufferSize", kAudioSettings))
-    playBufferSize_ = withinOrUnset(profile_->integerWithKey("BufferSize", kAudioSettings), kSmallestBufferSize,
+  if (profile_->containsKeyName(kBufferSize, kApplication))
+    playBufferSize_ = withinOrUnset(profile_->integerWithKey(kBufferSize, kApplication), kSmallestBufferSize,
                                     kLargestBufferSize);
-  if (profile_->containsKeyName("NumBuffers", kAudioSettings))
-    playBufferCount_ = withinOrUnset(baseTenNumber(profile_->elementWithKey("NumBuffers", kAudioSettings)),
+  if (profile_->containsKeyName(kNumBuffers, kApplication))
+    playBufferCount_ = withinOrUnset(baseTenNumber(profile_->elementWithKey(kNumBuffers, kApplication)),
                                      kLowestBufferCount, kHighestBufferCount);
 }
 
 void AudioMix::readDeviceNumbers() {
-  if (!profile_ || !profile_->containsKeyName("playDeviceID", kAudioSettings) ||
-      !profile_->containsKeyName("recordDeviceID", kAudioSettings))
+  using namespace audio_settings;
+  if (!profile_ || !profile_->containsKeyName(kPlayDeviceId, kApplication) ||
+      !profile_->containsKeyName(kRecordDeviceId, kApplication))
     return;
-  playDeviceNumber_ = static_cast<std::int32_t>(profile_->integerWithKey("playDeviceID", kAudioSettings));
-  recordDeviceNumber_ = static_cast<std::int32_t>(profile_->integerWithKey("recordDeviceID", kAudioSettings));
+  playDeviceNumber_ = static_cast<std::int32_t>(profile_->integerWithKey(kPlayDeviceId, kApplication));
+  recordDeviceNumber_ = static_cast<std::int32_t>(profile_->integerWithKey(kRecordDeviceId, kApplication));
 }
 
 std::int32_t AudioMix::enumerateDevices() {

@@ -1,5 +1,6 @@
 #include "engine/StreamTable.h"
 
+#include "engine/AudioSettingsKeys.h"
 #include "engine/SharedProfile.h"
 #include "platform/base/IProfile.h"
 
@@ -16,8 +17,6 @@ std::vector<AudioSource**>& retiredSources() {
   static auto* retired = new std::vector<AudioSource**>;
   return *retired;
 }
-
-const char kSettings[] = "AudioSettings";
 
 }  // namespace
 
@@ -179,24 +178,25 @@ int StreamTable::releaseFile(int slot) {
 }
 
 void StreamTable::readResamplerSettings() {
+  using namespace audio_settings;
   const IProfile* profile = sharedProfile;
-  if (!profile || !profile->containsKeyName("Filter", kSettings)) {
+  if (!profile || !profile->containsKeyName(kFilter, kApplication)) {
     linearOnly_ = 1;
     largeFilter_ = 0;
     interpolate_ = 0;
     return;
   }
-  const std::string filter = profile->elementWithKey("Filter", kSettings);
+  const std::string filter = profile->elementWithKey(kFilter, kApplication);
   switch (filter.empty() ? '\0' : filter[0]) {
-    case 'I': linearOnly_ = 1; break;
-    case 'H': linearOnly_ = 0; largeFilter_ = 1; break;
-    case 'L': linearOnly_ = 0; largeFilter_ = 0; break;
+    case kFilterInterpolate: linearOnly_ = 1; break;
+    case kFilterHighQuality: linearOnly_ = 0; largeFilter_ = 1; break;
+    case kFilterLowQuality: linearOnly_ = 0; largeFilter_ = 0; break;
     default: break;
   }
   // The settings page writes both keys together; a hand-edited profile
   // without "FilterInterp" reads as 0, its documented default.
-  interpolate_ = profile->containsKeyName("FilterInterp", kSettings) &&
-                         profile->integerWithKey("FilterInterp", kSettings) != 0
+  interpolate_ = profile->containsKeyName(kFilterInterp, kApplication) &&
+                         profile->integerWithKey(kFilterInterp, kApplication) != 0
                      ? 1
                      : 0;
 }

@@ -1,5 +1,6 @@
 #include "platform/base/IProfile.h"
 
+#include "platform/base/DecimalNumber.h"
 #include "platform/base/IException.h"
 #include "platform/os/DebugLog.h"
 #include "platform/os/Files.h"
@@ -12,9 +13,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -206,12 +207,10 @@ void IProfile::parse(const std::string& text) {
     std::string key;
     if (!inApplication || !unescape(line, pos, '=', key) || pos >= line.size()) continue;
     if (line[pos] == '#') {
-      const char* digits = line.c_str() + pos + 1;
-      char* stop = nullptr;
-      errno = 0;
-      long long number = std::strtoll(digits, &stop, 10);
-      if (stop == digits || *stop != '\0' || errno != 0 || number < INT32_MIN || number > UINT32_MAX) continue;
-      put(key, {integerBytes(static_cast<long>(static_cast<std::int32_t>(number))), true}, application);
+      // The digits end at a NUL byte, as the line's C text does.
+      const std::optional<long long> number = wholeDecimal(line.c_str() + pos + 1);
+      if (!number || *number < INT32_MIN || *number > UINT32_MAX) continue;
+      put(key, {integerBytes(static_cast<long>(static_cast<std::int32_t>(*number))), true}, application);
     } else if (line[pos] == '"') {
       ++pos;
       if (unescape(line, pos, '"', value) && pos == line.size()) put(key, {value, false}, application);

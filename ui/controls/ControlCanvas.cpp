@@ -3,6 +3,7 @@
 #include "engine/AudioMix.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
+#include "ui/Look.h"
 
 #include <cstdio>
 
@@ -65,7 +66,7 @@ ControlCanvas::ControlCanvas(unsigned long id, IWindow* parent, IWindow* owner, 
   for (int i = 0; i < labelCount; ++i)
     labels_.push_back(std::make_unique<IStaticText>(ids::window::kBeginLabel + i, &timeGrid_, &timeGrid_));
 
-  popupMenu_.setFont(IFont("WarpSans Bold", 9));
+  popupMenu_.setFont(look::boldDialogFont());
   transportSet_.setDeckOrientation(ISetCanvas::horizontalDecks).setDeckCount(2).setPackType(ISetCanvas::packExpanded);
   transportSet_.setMinimumSize(ISize(175, 60));
   transportButtons_.front()->setMinimumSize(ISize(27, 24));
@@ -74,7 +75,7 @@ ControlCanvas::ControlCanvas(unsigned long id, IWindow* parent, IWindow* owner, 
   zoomButtons_.front()->setMinimumSize(ISize(27, 24));
 
   timeGroup_.setText(resources::loadString(ids::text::kTime));
-  timeGroup_.setFont(IFont("WarpSans", 9));
+  timeGroup_.setFont(look::dialogFont());
   timeGroup_.setForegroundColor(IColor::white());
   timeGroup_.setMargin(ISize(1, 1)).setPackType(ISetCanvas::packExpanded).setDeckCount(1);
   timeGroup_.setMinimumSize(ISize(150, 66));
@@ -84,7 +85,7 @@ ControlCanvas::ControlCanvas(unsigned long id, IWindow* parent, IWindow* owner, 
   timeText_.setBackgroundColor(canvasBlue).setForegroundColor(IColor::white());
   timeText_.setMinimumSize(ISize(146, 40));
 
-  timeGrid_.setFont(IFont("WarpSans", 9));
+  timeGrid_.setFont(look::dialogFont());
   timeGrid_.setMinimumSize(ISize(325, 60));
   for (int i = 0; i < labelCount; ++i) {
     IStaticText& label = *labels_[i];

@@ -3,6 +3,7 @@
 #include "platform/base/IException.h"
 #include "platform/base/IProfile.h"
 #include "resources/ResourceIds.h"
+#include "ui/Look.h"
 
 #include <algorithm>
 #include <iterator>
@@ -50,7 +51,7 @@ InfoBar::InfoBar(unsigned long id, IWindow* parent, IWindow* owner, const IRecta
       driveSpaceField_(ids::window::kDriveSpaceField, this, this),
       dataPositionField_(ids::window::kDataPositionField, this, this),
       popupMenu_(ids::menu::kInfoBar, this) {
-  popupMenu_.setFont(IFont("WarpSans Bold", 9));
+  popupMenu_.setFont(look::boldDialogFont());
   meter_.enableNotification();
   for (InfoBarField i = 0; i < fieldCount; ++i) field(i)->enableNotification();
   for (InfoBarField i = 0; i < fieldCount; ++i) field(i)->setReadOnly();

@@ -2,6 +2,7 @@
 
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
+#include "ui/Look.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ DialogButtonBar::DialogButtonBar(unsigned long id, IWindow* parent, IWindow* own
   setColumnWidth(applyColumn + 1, defaultCell().width(), true);
   setColumnWidth(cancelColumn + 1, defaultCell().width(), true);
   for (IPushButton* button : {&applyButton_, &cancelButton_, &helpButton_}) handleNotificationsFor(*button);
-  setFont(IFont("WarpSans Bold", 9));
+  setFont(look::boldDialogFont());
 }
 
 DialogButtonBar::~DialogButtonBar() {

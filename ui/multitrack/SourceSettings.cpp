@@ -3,6 +3,7 @@
 #include "engine/AudioSource.h"
 #include "engine/FilterManager.h"
 #include "resources/ResourceIds.h"
+#include "ui/Look.h"
 #include "ui/workspace/SharedViews.h"
 
 #include <cctype>
@@ -11,11 +12,9 @@
 
 namespace {
 
-constexpr IColor kPanelBlue(0, 64, 128);
 constexpr IColor kGreen(0, 255, 0);
 constexpr IColor kRed(255, 0, 0);
 constexpr IColor kYellow(255, 255, 0);
-constexpr IColor kPaleGray(204, 204, 204);
 constexpr ISize kButtonSize(14, 15);
 constexpr ISize kSpinSize(38, 14);
 constexpr ISize kPanelSize(70, 60);
@@ -84,7 +83,7 @@ void makeSpin(INumericSpinButton& spin, long lowest, long highest, unsigned long
   spin.setLimit(limit);
   spin.setAlignment(IBaseSpinButton::right);
   spin.enableFastSpin();
-  spin.setBackgroundColor(kPaleGray);
+  spin.setBackgroundColor(IColor::paleGray());
   spin.setMinimumSize(atLeast(spin.minimumSize(), kSpinSize));
   spin.setText(std::to_string(initial));
 }
@@ -119,9 +118,9 @@ SourceSettings::SourceSettings(unsigned long id, IWindow* parent, IWindow* owner
   setTitle("");
   makeSpin(volume_, kVolumeLowest, kVolumeHighest, kVolumeLimit, kVolumeHighest);
   makeSpin(balance_, kBalanceLowest, kBalanceHighest, kBalanceLimit, 0);
-  popupMenu_.setFont(IFont("WarpSans Bold", 9));
+  popupMenu_.setFont(look::boldDialogFont());
 
-  setBackgroundColor(kPanelBlue);
+  setBackgroundColor(look::kStripBlue);
   setMinimumSize(kPanelSize);
   addToCell(&title_, 1, 1, 6, 1);
   addToCell(&left_, 1, 2).addToCell(&both_, 2, 2).addToCell(&right_, 3, 2);

@@ -4,10 +4,10 @@
 #include "engine/StreamTable.h"
 #include "platform/os/CriticalSection.h"
 #include "resources/ResourceIds.h"
+#include "ui/Look.h"
 
 namespace {
 
-constexpr IColor kStripBlue(0, 64, 128);
 constexpr ISize kStripSize(175, 70);
 
 }  // namespace
@@ -16,8 +16,8 @@ TrackStrip::TrackStrip(unsigned long id, IWindow* parent, IWindow* owner, const 
     : IMultiCellCanvas(id, parent, owner, rectangle, style),
       view_(ids::window::kTrackView, this, this),
       settings_(ids::window::kTrackPanel, this, this) {
-  setFont(IFont("Arial", 6));
-  setBackgroundColor(kStripBlue);
+  setFont(look::smallFont());
+  setBackgroundColor(look::kStripBlue);
   setMinimumSize(kStripSize);
   addToCell(&settings_, 1, 1);
   addToCell(&view_, 2, 1, 2, 1);

@@ -3,15 +3,16 @@
 #include "engine/AudioMix.h"
 #include "engine/RecordingFormat.h"
 #include "platform/audio/Mci.h"
+#include "platform/base/DecimalNumber.h"
 #include "platform/base/IMessageBox.h"
 #include "platform/ui/IResource.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
+#include "ui/Look.h"
 #include "ui/dialogs/ButtonBarConnection.h"
 #include "ui/recording/RecordingCapabilities.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
@@ -57,7 +58,7 @@ RecordingWindow::RecordingWindow(unsigned long id, IWindow* parent, IWindow* own
       micButton_(kMicButton, &inputGroup_, &inputGroup_),
       buttonBar_(kButtonBar, &clientCanvas_, &clientCanvas_),
       format_(format) {
-  clientCanvas_.setFont(IFont("WarpSans", 9));
+  clientCanvas_.setFont(look::dialogFont());
 
   clientCanvas_.addToCell(&rateGroup_, rateColumn, groupRow)
       .addToCell(&channelGroup_, channelColumn, groupRow)
@@ -146,7 +147,7 @@ void RecordingWindow::apply() {
     return;
   }
   if (format_) {
-    format_->setSampleRate(static_cast<std::int32_t>(std::strtol(rateField_.text().c_str(), nullptr, 10)));
+    format_->setSampleRate(static_cast<std::int32_t>(leadingDecimal(rateField_.text(), DecimalOverflow::saturate)));
     format_->setChannels(stereoButton_.isSelected() ? 2 : 1);
     format_->setBitsPerSample(bits16Button_.isSelected() ? 16 : 8);
     format_->setConnectorType(lineButton_.isSelected() ? MCI_LINE_IN_CONNECTOR : MCI_MICROPHONE_CONNECTOR);

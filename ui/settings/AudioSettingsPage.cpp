@@ -1,33 +1,24 @@
 #include "ui/settings/AudioSettingsPage.h"
 
 #include "engine/AudioMix.h"
+#include "engine/AudioSettingsKeys.h"
+#include "platform/base/DecimalNumber.h"
 #include "platform/base/IMessageBox.h"
 #include "platform/base/IProfile.h"
 #include "platform/ui/INotebook.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
+#include "ui/Look.h"
 
-#include <cstdlib>
+#include <string_view>
 
 namespace {
 
-const std::string kAudioSettings = "AudioSettings";
-const std::string kUseDefaults = "UseDefaults";
-const std::string kNumBuffers = "NumBuffers";
-const std::string kBufferSize = "BufferSize";
-const std::string kFilter = "Filter";
-const std::string kFilterInterp = "FilterInterp";
+using namespace audio_settings;
 
-// "Filter" holds the character code of the chosen conversion.
-constexpr long kFilterInterpolate = 'I';
-constexpr long kFilterLowQuality = 'L';
-constexpr long kFilterHighQuality = 'H';
-
-// The count spin's items "4" to "64" and the size spin's range.
-constexpr int kCountStep = 4;
-constexpr int kCountItems = 16;
-constexpr long kSmallestSize = 128;
-constexpr long kLargestSize = 61440;
+// The count spin's items, kLowestBufferCount to kHighestBufferCount.
+constexpr int kCountStep = static_cast<int>(kBufferCountStep);
+constexpr int kCountItems = static_cast<int>(kHighestBufferCount / kBufferCountStep);
 constexpr unsigned long kSpinLimit = 6;
 
 // The controls' ids count on from the page's id, in the order they are made.
@@ -45,11 +36,9 @@ enum Offset : unsigned long {
   kCoefficientBox,
 };
 
-const IFont kPageFont("Arial", 8);
-
-// Leading blanks and a sign accepted, reading stops at the first non-digit,
-// no digits give 0.
-long baseTenNumber(const std::string& text) { return std::strtol(text.c_str(), nullptr, 10); }
+// Reading stops at the first non-digit, no digits give 0, a number beyond
+// long gives the nearest end of it.
+long baseTenNumber(std::string_view text) { return leadingDecimal(text, DecimalOverflow::saturate); }
 
 }  // namespace
 
@@ -68,7 +57,7 @@ AudioSettingsPage::AudioSettingsPage(unsigned long id, IWindow* parent, IWindow*
       lowQualityButton_(id + kLowQualityButton, this, this),
       highQualityButton_(id + kHighQualityButton, this, this),
       coefficientBox_(id + kCoefficientBox, this, this) {
-  setFont(kPageFont);
+  setFont(look::settingsPageFont());
   buffersHeading_.setText(resources::loadString(ids::text::kAudioBuffers));
   useDefaultBox_.setText(resources::loadString(ids::text::kUseDefault));
   countLabel_.setText(resources::loadString(ids::text::kNumberOfBuffers));
@@ -80,8 +69,8 @@ AudioSettingsPage::AudioSettingsPage(unsigned long id, IWindow* parent, IWindow*
   coefficientBox_.setText(resources::loadString(ids::text::kFilterInterpolation));
   countSpin_.setLimit(kSpinLimit);
   sizeSpin_.setLimit(kSpinLimit);
-  buffersHeading_.setFont(IFont(kPageFont).setBold());
-  resamplingHeading_.setFont(IFont(kPageFont).setBold());
+  buffersHeading_.setFont(look::settingsPageFont().setBold());
+  resamplingHeading_.setFont(look::settingsPageFont().setBold());
 
   // Columns 1 and 2 hold no control of their own: at the canvas's default
   // width they indent the controls under their headings.
@@ -98,8 +87,8 @@ AudioSettingsPage::AudioSettingsPage(unsigned long id, IWindow* parent, IWindow*
 
   for (int item = 1; item <= kCountItems; ++item) countSpin_.addAsLast(std::to_string(item * kCountStep));
   countSpin_.setReadOnly();
-  sizeSpin_.setRange(kSmallestSize, kLargestSize);
-  sizeSpin_.spinTo(kSmallestSize);
+  sizeSpin_.setRange(kSmallestBufferSize, kLargestBufferSize);
+  sizeSpin_.spinTo(kSmallestBufferSize);
 
   for (ISettingButton* button : {static_cast<ISettingButton*>(&useDefaultBox_),
                                  static_cast<ISettingButton*>(&interpolateButton_),
@@ -166,26 +155,26 @@ void AudioSettingsPage::showSize(long size) {
 // A key that the program always writes with the others may still be missing
 // from a hand-edited profile: the control it sets keeps its state.
 void AudioSettingsPage::load() {
-  if (!profile->containsApplication(kAudioSettings)) {
+  if (!profile->containsApplication(kApplication)) {
     useDefaultBox_.select();
     interpolateButton_.select();
     return;
   }
-  if (profile->containsKeyName(kUseDefaults, kAudioSettings)) {
-    const auto useDefaults = static_cast<std::int32_t>(profile->integerWithKey(kUseDefaults, kAudioSettings));
+  if (profile->containsKeyName(kUseDefaults, kApplication)) {
+    const auto useDefaults = static_cast<std::int32_t>(profile->integerWithKey(kUseDefaults, kApplication));
     loadedUseDefaults = useDefaults;
     if (useDefaults != 0) {
       useDefaultBox_.select();
     } else {
       useDefaultBox_.deselect();
-      if (profile->containsKeyName(kNumBuffers, kAudioSettings)) showCount(profile->elementWithKey(kNumBuffers, kAudioSettings));
-      if (profile->containsKeyName(kBufferSize, kAudioSettings))
-        showSize(profile->integerWithKey(kBufferSize, kAudioSettings));
+      if (profile->containsKeyName(kNumBuffers, kApplication)) showCount(profile->elementWithKey(kNumBuffers, kApplication));
+      if (profile->containsKeyName(kBufferSize, kApplication))
+        showSize(profile->integerWithKey(kBufferSize, kApplication));
     }
   }
-  if (!profile->containsKeyName(kFilter, kAudioSettings)) return;
+  if (!profile->containsKeyName(kFilter, kApplication)) return;
 
-  const std::string filter = profile->elementWithKey(kFilter, kAudioSettings);
+  const std::string filter = profile->elementWithKey(kFilter, kApplication);
   coefficientBox_.enable();
   switch (filter.empty() ? '\0' : filter[0]) {
     case kFilterInterpolate:
@@ -196,8 +185,8 @@ void AudioSettingsPage::load() {
     case kFilterHighQuality: highQualityButton_.select(); break;
     default: break;
   }
-  if (!profile->containsKeyName(kFilterInterp, kAudioSettings)) return;
-  if (profile->integerWithKey(kFilterInterp, kAudioSettings) != 0)
+  if (!profile->containsKeyName(kFilterInterp, kApplication)) return;
+  if (profile->integerWithKey(kFilterInterp, kApplication) != 0)
     coefficientBox_.select();
   else
     coefficientBox_.deselect();
@@ -219,14 +208,14 @@ std::int32_t AudioSettingsPage::apply() {
   }
 
   const bool useDefaults = useDefaultBox_.isSelected();
-  profile->addOrReplaceElementWithKey(kUseDefaults, useDefaults ? 1L : 0L, kAudioSettings);
-  profile->addOrReplaceElementWithKey(kNumBuffers, count, kAudioSettings);
-  profile->addOrReplaceElementWithKey(kBufferSize, size, kAudioSettings);
+  profile->addOrReplaceElementWithKey(kUseDefaults, useDefaults ? 1L : 0L, kApplication);
+  profile->addOrReplaceElementWithKey(kNumBuffers, count, kApplication);
+  profile->addOrReplaceElementWithKey(kBufferSize, size, kApplication);
   const long filter = interpolateButton_.isSelected()  ? kFilterInterpolate
                       : lowQualityButton_.isSelected() ? kFilterLowQuality
                                                        : kFilterHighQuality;
-  profile->addOrReplaceElementWithKey(kFilter, filter, kAudioSettings);
-  profile->addOrReplaceElementWithKey(kFilterInterp, coefficientBox_.isSelected() ? 1L : 0L, kAudioSettings);
+  profile->addOrReplaceElementWithKey(kFilter, filter, kApplication);
+  profile->addOrReplaceElementWithKey(kFilterInterp, coefficientBox_.isSelected() ? 1L : 0L, kApplication);
 
   if (useDefaults != (loadedUseDefaults != 0))
     if (AudioMix* engine = AudioMix::instance()) engine->reset();

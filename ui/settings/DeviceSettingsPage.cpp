@@ -1,17 +1,17 @@
 #include "ui/settings/DeviceSettingsPage.h"
 
 #include "engine/AudioMix.h"
+#include "engine/AudioSettingsKeys.h"
 #include "platform/base/IProfile.h"
 #include "platform/ui/INotebook.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
+#include "ui/Look.h"
 #include "ui/settings/DeviceRecord.h"
 
 namespace {
 
-const std::string kAudioSettings = "AudioSettings";
-const std::string kPlayDeviceId = "playDeviceID";
-const std::string kRecordDeviceId = "recordDeviceID";
+using namespace audio_settings;
 
 constexpr long kNameWidth = 175;
 constexpr long kInformationWidth = 250;
@@ -30,7 +30,7 @@ void selectPosition(IContainerControl& list, long position) {
 void writeSelectedPosition(IContainerControl& list, IProfile& profile, const std::string& key) {
   for (unsigned long index = 0; index < list.objectCount(); ++index)
     if (list.isSelected(list.objectAt(index))) {
-      profile.addOrReplaceElementWithKey(key, static_cast<long>(index + 1), kAudioSettings);
+      profile.addOrReplaceElementWithKey(key, static_cast<long>(index + 1), kApplication);
       return;
     }
 }
@@ -47,7 +47,7 @@ DeviceSettingsPage::DeviceSettingsPage(unsigned long id, IWindow* parent, IWindo
       recordingList_(id + kRecordingList, this, this),
       playbackLabel_(id + kPlaybackLabel, this, this),
       recordingLabel_(id + kRecordingLabel, this, this) {
-  setFont(IFont("Arial", 8));
+  setFont(look::settingsPageFont());
   addToCell(&playbackLabel_, 1, 1).addToCell(&playbackList_, 1, 2);
   addToCell(&recordingLabel_, 1, 4).addToCell(&recordingList_, 1, 5);
   setColumnWidth(1, defaultCell().width(), true);
@@ -89,10 +89,10 @@ void DeviceSettingsPage::load() {
       recordingList_.addObject(new DeviceRecord(*entry));
     }
   }
-  if (profile->containsApplication(kAudioSettings) && profile->containsKeyName(kPlayDeviceId, kAudioSettings) &&
-      profile->containsKeyName(kRecordDeviceId, kAudioSettings)) {
-    selectPosition(playbackList_, profile->integerWithKey(kPlayDeviceId, kAudioSettings));
-    selectPosition(recordingList_, profile->integerWithKey(kRecordDeviceId, kAudioSettings));
+  if (profile->containsApplication(kApplication) && profile->containsKeyName(kPlayDeviceId, kApplication) &&
+      profile->containsKeyName(kRecordDeviceId, kApplication)) {
+    selectPosition(playbackList_, profile->integerWithKey(kPlayDeviceId, kApplication));
+    selectPosition(recordingList_, profile->integerWithKey(kRecordDeviceId, kApplication));
   } else {
     selectPosition(playbackList_, 1);
     selectPosition(recordingList_, 1);

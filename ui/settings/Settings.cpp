@@ -2,6 +2,7 @@
 
 #include "platform/ui/INotebook.h"
 #include "resources/ResourceIds.h"
+#include "ui/Look.h"
 #include "ui/dialogs/ButtonBarConnection.h"
 #include "ui/settings/AudioSettingsPage.h"
 #include "ui/settings/DeviceSettingsPage.h"
@@ -9,7 +10,6 @@
 namespace {
 
 const std::string kTitle = "Settings";
-const IFont kDialogFont("WarpSans", 9);
 
 // The frame's place on the desktop, from its top edge down.
 constexpr long kLeft = 50;
@@ -52,11 +52,11 @@ Settings::Settings(unsigned long id, IWindow* parent, IWindow* owner, IProfile* 
       profile(profile) {
   notebook = new INotebook(ids::window::kSettingsNotebook, &clientCanvas_, &clientCanvas_, IRectangle(),
                            INotebook::majorTabsOnTop | INotebook::statusTextRight | INotebook::tabbedDialog);
-  notebook->setFont(kDialogFont);
+  notebook->setFont(look::dialogFont());
   notebook->setMinimumSize(ISize(kNotebookWidth, kNotebookHeight));
   clientCanvas_.addToCell(notebook, kContentColumn, kNotebookRow);
   clientCanvas_.addToCell(&buttonBar_, kContentColumn, kButtonRow);
-  clientCanvas_.setFont(kDialogFont);
+  clientCanvas_.setFont(look::dialogFont());
   setClient(&clientCanvas_);
   initializePart();
   setAutoDeleteObject();

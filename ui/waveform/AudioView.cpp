@@ -26,7 +26,6 @@ constexpr IColor kCentreLine = IColor::red();
 constexpr IColor kCursor = IColor::red();
 constexpr IColor kWaveform = IColor::yellow();
 constexpr IColor kSeparator(131, 131, 131);
-constexpr IColor kPaleGray(204, 204, 204);
 constexpr long kGridSpacing = 50;
 
 }  // namespace
@@ -647,7 +646,7 @@ HBITMAP AudioView::render(const RenderRequest& request) {
     const long h = height / 2;
     context.setPenColor(kSeparator).setPenWidth(1);
     drawLine(context, 0, h, width, h);
-    context.setPenColor(kPaleGray);
+    context.setPenColor(IColor::paleGray());
     drawLine(context, 0, h - 1, width, h - 1);
   }
   GpiSetBitmap(renderPS_, nullptr);
@@ -674,8 +673,8 @@ bool AudioView::paintWindow(IPaintEvent& event) {
       const long x0 = s < left ? 0 : s - left;
       const long x1 = e > right ? bitmapWidth_ - 1 : e - left;
       copy.setMixMode(IGraphicBundle::exclusiveOr)
-          .setPenColor(kPaleGray)
-          .setFillColor(kPaleGray)
+          .setPenColor(IColor::paleGray())
+          .setFillColor(IColor::paleGray())
           .setPenType(IGraphicBundle::solid);
       IGRectangle(IRectangle(x0, 1, x1, bitmapHeight_ - 1)).drawOn(copy);
       copy.setMixMode(IGraphicBundle::overPaint);

@@ -1,12 +1,13 @@
 #include "ui/waveform/WavePanel.h"
 
 #include "resources/ResourceIds.h"
+#include "ui/Look.h"
 
 WavePanel::WavePanel(unsigned long id, IWindow* parent, IWindow* owner)
     : IMultiCellCanvas(id, parent, owner),
       view_(ids::window::kAudioView, this, this),
       ruler_(ids::window::kTimeRuler, this, this) {
-  ruler_.setFont(IFont("Arial", 6));
+  ruler_.setFont(look::smallFont());
   addToCell(&view_, 1, 1);
   addToCell(&ruler_, 1, 2);
   const ISize cell = defaultCell();

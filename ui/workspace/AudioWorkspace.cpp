@@ -13,6 +13,7 @@
 #include "platform/ui/IMenu.h"
 #include "resources/ResourceIds.h"
 #include "resources/StringTable.h"
+#include "ui/Look.h"
 #include "ui/recording/RecordingWindow.h"
 #include "ui/waveform/AudioView.h"
 #include "ui/workspace/SharedViews.h"
@@ -81,7 +82,7 @@ AudioWorkspace::~AudioWorkspace() {
 
 void AudioWorkspace::restoreSettings(IProfile* profile) {
   infoBar_.restore(profile);
-  infoBar_.setFont(IFont("WarpSans", 9));
+  infoBar_.setFont(look::dialogFont());
   infoBar_.setBackgroundColor(IColor::paleGray());
   parentWindow_->addExtension(&infoBar_, IFrameWindow::belowClient, infoBar_.minimumSize().height(),
                               IFrameWindow::thinLine);
