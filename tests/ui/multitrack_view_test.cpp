@@ -341,7 +341,9 @@ TEST_F(MultitrackViewTest, EveryRowStartsItsWaveformAtOneXWithOneZoom) {
   std::string wide;
   for (int i = 0; i < 40; ++i) wide += "\u00c4\u6f22";  // two- and three-byte characters
   wide += ".wav";
-  const std::vector<std::string> names = {"a.wav", longName, "drums and bass, take 12.wav", wide, "mmmmmmmmmmmm.wav"};
+  // "take 1 of 2.wav" is longer than ten characters but fits the panel's width.
+  const std::vector<std::string> names = {"a.wav", longName, "drums and bass, take 12.wav", wide, "mmmmmmmmmmmm.wav",
+                                          "take 1 of 2.wav"};
   for (const std::string& name : names) {
     const int slot = open(write(name, 2, std::vector<int16_t>(44100 * 2, 1000)));
     ASSERT_EQ(port->loadFirstEmpty(StreamTable::instance()->fileAt(slot), slot), 0) << name;
@@ -371,7 +373,8 @@ TEST_F(MultitrackViewTest, EveryRowStartsItsWaveformAtOneXWithOneZoom) {
   EXPECT_EQ(panel(0).titleText().text(), "a.wav");
   EXPECT_NE(panel(1).titleText().text(), longName);
   EXPECT_NE(panel(3).titleText().text(), wide);
-  EXPECT_EQ(panel(5).titleText().text(), "Track 6");
+  EXPECT_EQ(panel(5).titleText().text(), "take 1 of 2.wav");
+  EXPECT_EQ(panel(6).titleText().text(), "Track 7");
   // Closed again, the row is titled as before, with no tool tip but its title.
   choose(1, ids::command::kTrackPanelClose);
   EXPECT_EQ(panel(1).titleText().text(), "Track 2");

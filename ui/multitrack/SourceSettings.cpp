@@ -6,6 +6,7 @@
 #include "ui/Look.h"
 #include "ui/workspace/SharedViews.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 #include <vector>
@@ -147,10 +148,13 @@ SourceSettings::~SourceSettings() {
 
 void SourceSettings::setTitle(const std::string& title) {
   fullTitle_ = title;
-  // Ten characters of the font the panel shows now (its row's).
+  // Ten characters of the font the panel shows now (its row's) at the least;
+  // the title spans the panel, so a laid-out panel offers the width of its
+  // controls, the same in every row.
   const IFont font = title_.font();
   const long width = kTitleCharacters * font.avgCharWidth();
-  title_.setText(fittedText(title, width - kTitleSlack, font));
+  const long room = std::max(width, title_.size().width());
+  title_.setText(fittedText(title, room - kTitleSlack, font));
   title_.setToolTip(title);
   const ISize own = title_.minimumSize();
   if (own.width() != width) title_.setMinimumSize(ISize(width, own.height()));
