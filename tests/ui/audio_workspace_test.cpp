@@ -709,7 +709,7 @@ TEST_F(AudioWorkspaceTest, WhileRecordingTheDisplayFollowsTheRecordingAlone) {
   workspace->setMode(ViewKind::multitrack);
   open(write("track.wav", 44100 * 30));
   ControlCanvas& canvas = workspace->controlCanvas();
-  canvas.setTimeFormat(4);  // frames of 1/75 second
+  canvas.setTimeFormat(TimeFormat::compactDisc);  // frames of 1/75 second
   record();
   ASSERT_TRUE(engine->isRecording());
   ASSERT_TRUE(engine->isPlaying());

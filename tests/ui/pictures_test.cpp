@@ -48,7 +48,7 @@ TEST(PicturesTest, TheControlCanvasAndTheInfoBarShowEveryTextWhole) {
   frame.addExtension(&infoBar, IFrameWindow::belowClient, infoBar.minimumSize().height(), IFrameWindow::thinLine);
   frame.addExtension(&canvas, IFrameWindow::belowClient, canvas.minimumSize().height());
 
-  canvas.setTimeFormat(1);
+  canvas.setTimeFormat(TimeFormat::smpte30);
   canvas.setSelBegin(IMMTime::fromMilliseconds(1000));
   canvas.setSelEnd(IMMTime::fromMilliseconds(1431655764));
   canvas.setSelLengthText(IMMTime::fromMilliseconds(1431654764));
