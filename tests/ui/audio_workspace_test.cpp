@@ -105,7 +105,7 @@ class AudioWorkspaceTest : public ::testing::Test {
     uitest::pumpUntilIdle();
   }
   void TearDown() override {
-    if (engine) engine->stopPlayback(0, 1);
+    if (engine) engine->stopPlayback(StopNotice::silent, DeviceRelease::release);
     if (workspace) {
       for (TrackStrip* strip : workspace->multitrackPort().strips()) renderSettles(strip->audioView());
       renderSettles(view());

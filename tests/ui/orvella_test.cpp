@@ -61,7 +61,7 @@ class OrvellaTest : public ::testing::Test {
     dir.copyModule(ORVELLA_RUN_DIR "/default.fil", "default.fil");
   }
   void TearDown() override {
-    if (frame && frame->audioEngine()) frame->audioEngine()->stopPlayback(0, 1);
+    if (frame && frame->audioEngine()) frame->audioEngine()->stopPlayback(StopNotice::silent, DeviceRelease::release);
     frame.reset();
     testsupport::clearAudioVariables();
     audio::resetAudioSystem();

@@ -199,7 +199,7 @@ int AudioWorkspace::runTransport(TransportCode code) {
 
   controlCanvas_.showTransportState(code);
   if (code == TransportCode::Play) {
-    if (engine) engine->stopPlayback(0, 0);
+    if (engine) engine->stopPlayback(StopNotice::silent, DeviceRelease::keep);
     watchPlayDevice();
   }
   currentMode()->transport(code);
@@ -212,7 +212,7 @@ int AudioWorkspace::runTransport(TransportCode code) {
       currentMode()->transport(TransportCode::Stop);
     }
   } else if (code == TransportCode::Stop && engine) {
-    engine->stopPlayback(0, 1);
+    engine->stopPlayback(StopNotice::silent, DeviceRelease::release);
   }
   return 0;
 }
@@ -275,7 +275,7 @@ int AudioWorkspace::openFile(const std::string& name, os::ModuleHandle module) {
 
 void AudioWorkspace::closeFile() {
   AudioMix* engine = AudioMix::instance();
-  if (engine && engine->isPlaying()) engine->stopPlayback(0, 1);
+  if (engine && engine->isPlaying()) engine->stopPlayback(StopNotice::silent, DeviceRelease::release);
   if (mode_ == ViewKind::waveform) {
     AudioView& view = wavePanel_.audioView();
     const int shown = view.slot();
