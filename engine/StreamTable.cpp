@@ -100,7 +100,7 @@ AudioSource* StreamTable::sourceFor(const AudioFile* file) const {
 AudioSource* StreamTable::bindSlot(int sourceSlot, AudioFile* file) {
   AudioSource* source = sources_[sourceSlot];
   readResamplerSettings();
-  source->bind(file, largeFilter_, linearOnly_, interpolate_);
+  source->bind(file, method_);
   if (!source->file()) return nullptr;  // not bindable: the slot stays free
   sourceFree_[sourceSlot] = 0;
   return source;
@@ -181,21 +181,21 @@ int StreamTable::releaseFile(int slot) {
 void StreamTable::readResamplerSettings() {
   const IProfile* profile = sharedProfile;
   if (!profile || !profile->containsKeyName("Filter", kSettings)) {
-    linearOnly_ = 1;
-    largeFilter_ = 0;
-    interpolate_ = 0;
+    method_.linearOnly = 1;
+    method_.largeFilter = 0;
+    method_.interpolate = 0;
     return;
   }
   const std::string filter = profile->elementWithKey("Filter", kSettings);
   switch (filter.empty() ? '\0' : filter[0]) {
-    case 'I': linearOnly_ = 1; break;
-    case 'H': linearOnly_ = 0; largeFilter_ = 1; break;
-    case 'L': linearOnly_ = 0; largeFilter_ = 0; break;
+    case 'I': method_.linearOnly = 1; break;
+    case 'H': method_.linearOnly = 0; method_.largeFilter = 1; break;
+    case 'L': method_.linearOnly = 0; method_.largeFilter = 0; break;
     default: break;
   }
   // The settings page writes both keys together; a hand-edited profile
   // without "FilterInterp" reads as 0, its documented default.
-  interpolate_ = profile->containsKeyName("FilterInterp", kSettings) &&
+  method_.interpolate = profile->containsKeyName("FilterInterp", kSettings) &&
                          profile->integerWithKey("FilterInterp", kSettings) != 0
                      ? 1
                      : 0;
