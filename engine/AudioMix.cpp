@@ -174,7 +174,8 @@ void AudioMix::reset() {
   resetPending_ = false;
   // Playback ends as Stop ends it: the device is stopped and released and a
   // pause ends, before anything is torn down.
-  if (!stopped_.load(std::memory_order_acquire) || paused_.load(std::memory_order_acquire)) stopPlayback(0, 1);
+  if (!stopped_.load(std::memory_order_acquire) || paused_.load(std::memory_order_acquire))
+    stopPlayback(StopNotice::silent, DeviceRelease::release);
   shutdown();
   deviceCount_ = 0;
   playPosition_ = 0;
@@ -272,7 +273,7 @@ std::int32_t AudioMix::mixerEvent(std::uint32_t status, MCI_MIX_BUFFER* buffer, 
                       (flags == (MIX_WRITE_COMPLETE | MIX_STREAM_ERROR) && status == MIX_ERROR_UNDERRUN);
   if (played) {
     if (buffer->ulUserParm == 1 && !engine->recording_.load(std::memory_order_acquire))
-      engine->stopPlayback(1, 1);
+      engine->stopPlayback(StopNotice::notify, DeviceRelease::release);
     else
       engine->postPlayedBuffer();
   }

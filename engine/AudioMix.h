@@ -24,6 +24,12 @@ class RecordingCapabilities;
 // has less than the low-space mark left), or some other error.
 enum class RecordWriteFailure : std::uintptr_t { none = 0, diskFull = 1, writeError = 2 };
 
+// What AudioMix::stopPlayback does beside stopping the playback device:
+// whether the notify window is told that playback ended, and whether the
+// device is let go (the next start asks for it again).
+enum class StopNotice { silent = 0, notify = 1 };
+enum class DeviceRelease { keep = 0, release = 1 };
+
 // The audio engine: one per process. It owns the playback and the recording
 // device, the list of waveform-audio devices, and the state words through
 // which the window thread, the engine's threads and the audio system's event
@@ -105,7 +111,7 @@ class AudioMix : public ControlInterface, public IStandardNotifier {
   // Stops the playback device (releasing it when asked); with notify, posts
   // the playback-ended command to the notify window. Window thread, or the event routine
   // at the end of all tracks. 0.
-  std::int32_t stopPlayback(int notify, int release);
+  std::int32_t stopPlayback(StopNotice notice, DeviceRelease release);
   // Pauses or resumes the playback device; while paused the mixer queues
   // silence. Window thread. 0.
   std::int32_t togglePause();

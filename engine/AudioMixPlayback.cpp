@@ -304,7 +304,7 @@ void AudioMix::postPlayedBuffer() {
   playPosition_.store(position + 1 == count ? 0 : position + 1, std::memory_order_relaxed);
 }
 
-std::int32_t AudioMix::stopPlayback(int notify, int release) {
+std::int32_t AudioMix::stopPlayback(StopNotice notice, DeviceRelease release) {
   {
     // The mixer tests stopped_ and queues its buffer inside the lock, so
     // once this returns no buffer is queued behind the stop below. The lock
@@ -313,10 +313,10 @@ std::int32_t AudioMix::stopPlayback(int notify, int release) {
     stopped_ = true;
     paused_ = false;
   }
-  if (DeviceInstance* device = playDevice()) device->stop(release != 0);
+  if (DeviceInstance* device = playDevice()) device->stop(release == DeviceRelease::release);
   playPosition_ = 0;
   const HWND window = notifyWindow_.load(std::memory_order_acquire);
-  if (notify && window) WinPostCommand(window, ids::command::kPlaybackEnded, 0);
+  if (notice == StopNotice::notify && window) WinPostCommand(window, ids::command::kPlaybackEnded, 0);
   return 0;
 }
 

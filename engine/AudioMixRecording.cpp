@@ -167,7 +167,7 @@ void AudioMix::recordThread() {
 std::int32_t AudioMix::stopRecording() {
   recording_ = false;
   if (DeviceInstance* device = recordDevice_.load(std::memory_order_acquire)) device->stop(true);
-  stopPlayback(0, 1);
+  stopPlayback(StopNotice::silent, DeviceRelease::release);
   stopRecordEngine();
   finishRecordFile();
   if (resetPending_) reset();

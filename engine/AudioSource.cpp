@@ -19,7 +19,7 @@ bool AudioSource::canBind(const AudioFile* file) {
   return file && file->sampleRate() > 0 && file->channels() > 0 && outputRate() > 0;
 }
 
-void AudioSource::bind(AudioFile* file, int largeFilter, int linearOnly, int interpolate) {
+void AudioSource::bind(AudioFile* file, const ConverterMethod& method) {
   if (!canBind(file)) {
     os::CritSecGuard guard;
     file_.store(nullptr, std::memory_order_release);
@@ -52,7 +52,7 @@ void AudioSource::bind(AudioFile* file, int largeFilter, int linearOnly, int int
       blocks = std::make_unique_for_overwrite<std::int16_t[]>(convertedSize);
     }
     made = std::make_unique<Resampler>();
-    made->init(largeFilter, linearOnly, interpolate);
+    made->init(method);
     made->setup(factor, channels, 1.0);
   } catch (const std::bad_alloc&) {
     unbind(file, place);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/AudioFile.h"
+#include "engine/ConverterMethod.h"
 #include "engine/Resampler.h"
 
 #include <atomic>
@@ -82,8 +83,7 @@ class AudioSource {
   // Attaches to `file` with a new clone, ring and converted chunk, and sets
   // the resampler up for the file's rate with the given method. A file that
   // cannot be bound leaves the source unbound.
-  void bind(AudioFile* file, int largeFilter, int linearOnly, int interpolate);
-  void bind(AudioFile* file, const ConverterMethod& m) { bind(file, m.largeFilter, m.linearOnly, m.interpolate); }
+  void bind(AudioFile* file, const ConverterMethod& method);
   // Tops the ring up from the file: 0, or -1 at the end of the data (or
   // unbound). Unforced, it returns at once while the ring is a quarter full.
   int fill(int force);

@@ -1,9 +1,10 @@
 #pragma once
 
 // How the sample-rate converter works: the three flags that Resampler::init
-// and AudioSource::bind take, in that order. linearOnly = 1 interpolates
-// linearly; else the large (1) or small (0) filter table, interpolate = 1
-// interpolating between its entries.
+// takes, in that order, kept together from the stream table's settings to
+// AudioSource::bind. linearOnly = 1 interpolates linearly; else the large (1)
+// or small (0) filter table, interpolate = 1 interpolating between its
+// entries.
 struct ConverterMethod {
   int largeFilter = 0;
   int linearOnly = 1;

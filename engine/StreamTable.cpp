@@ -99,7 +99,7 @@ AudioSource* StreamTable::sourceFor(const AudioFile* file) const {
 AudioSource* StreamTable::bindSlot(int sourceSlot, AudioFile* file) {
   AudioSource* source = sources_[sourceSlot];
   readResamplerSettings();
-  source->bind(file, largeFilter_, linearOnly_, interpolate_);
+  source->bind(file, method_);
   if (!source->file()) return nullptr;  // not bindable: the slot stays free
   sourceFree_[sourceSlot] = 0;
   return source;
@@ -181,21 +181,21 @@ void StreamTable::readResamplerSettings() {
   using namespace audio_settings;
   const IProfile* profile = sharedProfile;
   if (!profile || !profile->containsKeyName(kFilter, kApplication)) {
-    linearOnly_ = 1;
-    largeFilter_ = 0;
-    interpolate_ = 0;
+    method_.linearOnly = 1;
+    method_.largeFilter = 0;
+    method_.interpolate = 0;
     return;
   }
   const std::string filter = profile->elementWithKey(kFilter, kApplication);
   switch (filter.empty() ? '\0' : filter[0]) {
-    case kFilterInterpolate: linearOnly_ = 1; break;
-    case kFilterHighQuality: linearOnly_ = 0; largeFilter_ = 1; break;
-    case kFilterLowQuality: linearOnly_ = 0; largeFilter_ = 0; break;
+    case kFilterInterpolate: method_.linearOnly = 1; break;
+    case kFilterHighQuality: method_.linearOnly = 0; method_.largeFilter = 1; break;
+    case kFilterLowQuality: method_.linearOnly = 0; method_.largeFilter = 0; break;
     default: break;
   }
   // The settings page writes both keys together; a hand-edited profile
   // without "FilterInterp" reads as 0, its documented default.
-  interpolate_ = profile->containsKeyName(kFilterInterp, kApplication) &&
+  method_.interpolate = profile->containsKeyName(kFilterInterp, kApplication) &&
                          profile->integerWithKey(kFilterInterp, kApplication) != 0
                      ? 1
                      : 0;

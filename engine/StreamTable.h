@@ -2,6 +2,7 @@
 
 #include "engine/AudioFile.h"
 #include "engine/AudioSource.h"
+#include "engine/ConverterMethod.h"
 #include "engine/TransportCode.h"
 #include "platform/os/Module.h"
 
@@ -60,9 +61,7 @@ class StreamTable {
 
   // "Filter" and "FilterInterp" of "AudioSettings" in the shared profile.
   void readResamplerSettings();
-  int linearOnly() const { return linearOnly_; }
-  int largeFilter() const { return largeFilter_; }
-  int interpolate() const { return interpolate_; }
+  const ConverterMethod& converterMethod() const { return method_; }
 
   // Offered beside the operations above; nothing in the program uses them yet.
   AudioSource* sourceAt(int slot) const;
@@ -86,7 +85,5 @@ class StreamTable {
   int fileFree_[kSlots];
   int sourceFree_[kSlots];
 
-  int linearOnly_ = 1;
-  int largeFilter_ = 0;
-  int interpolate_ = 0;
+  ConverterMethod method_;
 };

@@ -481,7 +481,7 @@ TEST_F(PlaybackTest, EveryPlayHearsLossAndRegainOfTheDevice) {
     const int gained = sharing.count(DeviceInstance::acquiredDeviceId);
     startTrack(source);
     source->toggleLoop();  // plays until the test lets it end
-    engine.stopPlayback(0, 0);
+    engine.stopPlayback(StopNotice::silent, DeviceRelease::keep);
     engine.startPlayback();
     ASSERT_TRUE(uitest::pumpUntil([&] { return sharing.count(DeviceInstance::acquiredDeviceId) == gained + 1; }));
     audio::virtualcard::takeDevice(1);

@@ -269,7 +269,7 @@ TEST_F(AudioMixTest, ResetWhilePlayingStopsFirstAndPlaysAgainAtOnce) {
   uitest::pumpUntilIdle();
   EXPECT_EQ(commands.count(ids::command::kPlaybackEnded), 0);
 
-  engine.stopPlayback(0, 0);  // as Play does
+  engine.stopPlayback(StopNotice::silent, DeviceRelease::keep);  // as Play does
   ASSERT_EQ(engine.startPlayback(), 0);
   EXPECT_EQ(engine.playDevice()->bufferSize(), 4096);
   EXPECT_TRUE(uitest::pumpUntil([&] { return commands.count(ids::command::kPlaybackEnded) == 1; }));
@@ -338,7 +338,7 @@ TEST_F(AudioMixTest, FailedPlaybackSetUpFailsThePlayRequest) {
   EXPECT_EQ(commands.count(ids::command::kPlaybackEnded), 0);
 
   engine.reset();
-  engine.stopPlayback(0, 0);  // as Play does
+  engine.stopPlayback(StopNotice::silent, DeviceRelease::keep);  // as Play does
   EXPECT_EQ(engine.startPlayback(), 0);
   EXPECT_TRUE(uitest::pumpUntil([&] { return commands.count(ids::command::kPlaybackEnded) == 1; }));
 }

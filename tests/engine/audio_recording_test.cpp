@@ -355,7 +355,7 @@ TEST_F(RecordingTest, StopEndsPlaybackAlongWithoutPlaybackEnded) {
   EXPECT_EQ(log.count(ids::command::kPlaybackEnded), 0);
 
   // Playback that ends by itself does tell the window.
-  engine.stopPlayback(true, true);
+  engine.stopPlayback(StopNotice::notify, DeviceRelease::release);
   EXPECT_TRUE(uitest::pumpUntil([&] { return log.count(ids::command::kPlaybackEnded) == 1; }));
 }
 

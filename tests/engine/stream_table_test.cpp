@@ -268,9 +268,9 @@ TEST_P(ResamplerSettingsTest, EveryBindReadsTheSettingsFromTheProfile) {
   AudioSource* source = table->allocSource(file);
   ASSERT_NE(source, nullptr);
   EXPECT_EQ(source->resampler()->inputOffset(), c.inputOffset);
-  EXPECT_EQ(table->linearOnly(), c.linearOnly);
-  EXPECT_EQ(table->largeFilter(), c.largeFilter);
-  EXPECT_EQ(table->interpolate(), c.interpolate);
+  EXPECT_EQ(table->converterMethod().linearOnly, c.linearOnly);
+  EXPECT_EQ(table->converterMethod().largeFilter, c.largeFilter);
+  EXPECT_EQ(table->converterMethod().interpolate, c.interpolate);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -290,9 +290,9 @@ TEST_F(StreamTableTest, WithoutAProfileTheDefaultsApply) {
   AudioSource* source = table->allocSource(file);
   ASSERT_NE(source, nullptr);
   EXPECT_EQ(source->resampler()->inputOffset(), 10);
-  EXPECT_EQ(table->linearOnly(), 1);
-  EXPECT_EQ(table->largeFilter(), 0);
-  EXPECT_EQ(table->interpolate(), 0);
+  EXPECT_EQ(table->converterMethod().linearOnly, 1);
+  EXPECT_EQ(table->converterMethod().largeFilter, 0);
+  EXPECT_EQ(table->converterMethod().interpolate, 0);
 }
 
 TEST_F(StreamTableTest, ChangingFilterToHighAppliesToTheNextBind) {

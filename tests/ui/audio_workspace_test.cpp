@@ -100,12 +100,12 @@ class AudioWorkspaceTest : public ::testing::Test {
     workspace = std::make_unique<CountingWorkspace>(frame.get(), frame.get());
     workspace->restoreSettings(profile.get());
     workspace->handleNotificationsFor(*engine);
-    workspace->setMode(0);
+    workspace->setMode(ViewKind::waveform);
     frame->show();
     uitest::pumpUntilIdle();
   }
   void TearDown() override {
-    if (engine) engine->stopPlayback(0, 1);
+    if (engine) engine->stopPlayback(StopNotice::silent, DeviceRelease::release);
     if (workspace) {
       for (TrackStrip* strip : workspace->multitrackPort().strips()) renderSettles(strip->audioView());
       renderSettles(view());
@@ -185,7 +185,7 @@ TEST_F(AudioWorkspaceTest, TheCanvasAndTheInfoBarSitUnderTheView) {
   EXPECT_EQ(workspace->infoBar().backgroundColor(), IColor::paleGray());
   EXPECT_FALSE(workspace->multitrackPort().isVisible());  // not over the waveform view
   EXPECT_TRUE(uitest::savePicture(*frame, "audio_workspace.png"));
-  workspace->setMode(1);
+  workspace->setMode(ViewKind::multitrack);
   EXPECT_TRUE(workspace->multitrackPort().isVisible());
   EXPECT_FALSE(workspace->audioPort().isVisible());
   EXPECT_TRUE(uitest::savePicture(*frame, "audio_workspace_multitrack.png"));
@@ -195,13 +195,14 @@ TEST_F(AudioWorkspaceTest, ViewSwitchesAndTheSequenceViewShowsTheWaveformView) {
   start();
   struct Step {
     int how;  // 0..2 setMode, 3 toggleMode
-    std::uint8_t mode;
+    ViewKind mode;
     bool multitrack;
   };
-  for (const Step& s : {Step{1, 1, true}, Step{2, 0, false}, Step{3, 1, true}, Step{3, 0, false}, Step{3, 1, true},
-                        Step{0, 0, false}}) {
+  for (const Step& s : {Step{1, ViewKind::multitrack, true}, Step{2, ViewKind::waveform, false},
+                        Step{3, ViewKind::multitrack, true}, Step{3, ViewKind::waveform, false},
+                        Step{3, ViewKind::multitrack, true}, Step{0, ViewKind::waveform, false}}) {
     if (s.how == 3) workspace->toggleMode();
-    else workspace->setMode(static_cast<std::uint8_t>(s.how));
+    else workspace->setMode(static_cast<ViewKind>(s.how));
     EXPECT_EQ(workspace->getMode(), s.mode) << s.how;
     EXPECT_EQ(frame->client(), s.multitrack ? static_cast<IWindow*>(&workspace->multitrackPort())
                                             : static_cast<IWindow*>(&workspace->audioPort()));
@@ -274,7 +275,7 @@ TEST_F(AudioWorkspaceTest, RecordInTheWaveformViewThenStopShowsTheRecordedFile) 
 // In real time, so that the tracks cannot end before the Stop.
 TEST_F(AudioWorkspaceTest, RecordInTheMultitrackViewPlaysTheTracksAndStopEndsBoth) {
   start();
-  workspace->setMode(1);
+  workspace->setMode(ViewKind::multitrack);
   for (int i = 0; i < 3; ++i) open(write("t" + std::to_string(i) + ".wav", 44100 * 30));
   record();
   ASSERT_TRUE(engine->isRecording());
@@ -456,8 +457,8 @@ TEST_F(AudioWorkspaceTest, RecordWithAFullTableShowsMessage201) {
 TEST_F(AudioWorkspaceTest, OpeningWithAFullTableOrAFailingOpenShowsAMessageAndShowsNothing) {
   start();
   const std::string path = write("a.wav", 100);
-  for (int mode : {0, 1}) {
-    workspace->setMode(static_cast<std::uint8_t>(mode));
+  for (ViewKind mode : {ViewKind::waveform, ViewKind::multitrack}) {
+    workspace->setMode(mode);
     for (int i = 0; i < StreamTable::kSlots; ++i)
       ASSERT_EQ(StreamTable::instance()->openFile(path, defaultFilter(), 0), i);
     uitest::ModalScript script;
@@ -466,7 +467,7 @@ TEST_F(AudioWorkspaceTest, OpeningWithAFullTableOrAFailingOpenShowsAMessageAndSh
     EXPECT_EQ(workspace->openFile(path, defaultFilter()), -1);
     for (int i = 0; i < StreamTable::kSlots; ++i) StreamTable::instance()->releaseFile(i);
     EXPECT_EQ(workspace->openFile(dir.path("missing.wav"), defaultFilter()), -1);
-    ASSERT_EQ(script.messageBoxes().size(), 2u) << mode;
+    ASSERT_EQ(script.messageBoxes().size(), 2u) << static_cast<int>(mode);
     EXPECT_EQ(script.messageBoxes()[0].text, "There are no streams available - Trying closing some files");
     EXPECT_EQ(script.messageBoxes()[1].text, "This file does not exist or is not understood by Orvella");
     EXPECT_EQ(view().file(), nullptr);
@@ -484,7 +485,7 @@ TEST_F(AudioWorkspaceTest, OpeningWithAFullTableOrAFailingOpenShowsAMessageAndSh
 TEST_F(AudioWorkspaceTest, LoopModeMakesEveryLoadedTrackLoopOnOpen) {
   start();
   sharedMenuBar = menu.get();
-  workspace->setMode(1);
+  workspace->setMode(ViewKind::multitrack);
   menu->checkItem(ids::command::kOptionsLoopMode);
   open(write("a.wav"));
   auto loopOf = [&](int row) { return workspace->multitrackPort().strips()[row]->sourceSettings().source()->loop(); };
@@ -501,7 +502,7 @@ TEST_F(AudioWorkspaceTest, LoopModeMakesEveryLoadedTrackLoopOnOpen) {
   EXPECT_EQ(loopOf(1), 0);
   EXPECT_EQ(loopOf(2), 0);
   // In the waveform view the shown file follows it as before.
-  workspace->setMode(0);
+  workspace->setMode(ViewKind::waveform);
   menu->checkItem(ids::command::kOptionsLoopMode);
   open(write("d.wav"));
   EXPECT_EQ(shownSource()->loop(), 1);
@@ -705,10 +706,10 @@ TEST_F(AudioWorkspaceTest, AnApplyThatResetsTheEngineWhilePlayingLeavesTheTransp
 // paused second too.
 TEST_F(AudioWorkspaceTest, WhileRecordingTheDisplayFollowsTheRecordingAlone) {
   start();
-  workspace->setMode(1);
+  workspace->setMode(ViewKind::multitrack);
   open(write("track.wav", 44100 * 30));
   ControlCanvas& canvas = workspace->controlCanvas();
-  canvas.setTimeFormat(4);  // frames of 1/75 second
+  canvas.setTimeFormat(TimeFormat::compactDisc);  // frames of 1/75 second
   record();
   ASSERT_TRUE(engine->isRecording());
   ASSERT_TRUE(engine->isPlaying());

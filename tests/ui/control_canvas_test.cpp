@@ -117,17 +117,29 @@ TEST_P(FormatTimeTest, ShowsTheTimeInTheFormat) {
 
 INSTANTIATE_TEST_SUITE_P(
     Times, FormatTimeTest,
-    ::testing::Values(TimeCase{0, 0, "0:00:00"}, TimeCase{0, 1, "0:00:00:00"}, TimeCase{0, 2, "0:00:00:00"},
-                      TimeCase{0, 3, "0:00:00:00"}, TimeCase{0, 4, "0:00:00:00"},
-                      TimeCase{3723999, 0, "1:02:03"}, TimeCase{3723999, 1, "1:02:03:29"},
-                      TimeCase{3723999, 2, "1:02:03:23"}, TimeCase{3723999, 3, "1:02:03:24"},
-                      TimeCase{3723999, 4, "1:02:03:74"}, TimeCase{500, 1, "0:00:00:15"},
-                      TimeCase{500, 2, "0:00:00:12"}, TimeCase{500, 3, "0:00:00:12"}, TimeCase{500, 4, "0:00:00:37"},
-                      TimeCase{90000000, 0, "25:00:00"}, TimeCase{1431655764, 0, "397:40:55"},
-                      TimeCase{1431655764, 1, "397:40:55:22"}, TimeCase{1431655765, 0, "0:00:00"},
-                      TimeCase{1431655765, 1, "0:00:00:00"}, TimeCase{4000000000u, 0, "0:00:00"},
-                      TimeCase{0xFFFFFFFFu, 4, "0:00:00:00"}, TimeCase{3723999, 5, "0:00:00"},
-                      TimeCase{3723999, 255, "0:00:00"}));
+    ::testing::Values(TimeCase{0, TimeFormat::hoursMinutesSeconds, "0:00:00"},
+                      TimeCase{0, TimeFormat::smpte30, "0:00:00:00"},
+                      TimeCase{0, TimeFormat::smpte24, "0:00:00:00"},
+                      TimeCase{0, TimeFormat::smpte25, "0:00:00:00"},
+                      TimeCase{0, TimeFormat::compactDisc, "0:00:00:00"},
+                      TimeCase{3723999, TimeFormat::hoursMinutesSeconds, "1:02:03"},
+                      TimeCase{3723999, TimeFormat::smpte30, "1:02:03:29"},
+                      TimeCase{3723999, TimeFormat::smpte24, "1:02:03:23"},
+                      TimeCase{3723999, TimeFormat::smpte25, "1:02:03:24"},
+                      TimeCase{3723999, TimeFormat::compactDisc, "1:02:03:74"},
+                      TimeCase{500, TimeFormat::smpte30, "0:00:00:15"},
+                      TimeCase{500, TimeFormat::smpte24, "0:00:00:12"},
+                      TimeCase{500, TimeFormat::smpte25, "0:00:00:12"},
+                      TimeCase{500, TimeFormat::compactDisc, "0:00:00:37"},
+                      TimeCase{90000000, TimeFormat::hoursMinutesSeconds, "25:00:00"},
+                      TimeCase{1431655764, TimeFormat::hoursMinutesSeconds, "397:40:55"},
+                      TimeCase{1431655764, TimeFormat::smpte30, "397:40:55:22"},
+                      TimeCase{1431655765, TimeFormat::hoursMinutesSeconds, "0:00:00"},
+                      TimeCase{1431655765, TimeFormat::smpte30, "0:00:00:00"},
+                      TimeCase{4000000000u, TimeFormat::hoursMinutesSeconds, "0:00:00"},
+                      TimeCase{0xFFFFFFFFu, TimeFormat::compactDisc, "0:00:00:00"},
+                      TimeCase{3723999, static_cast<TimeFormat>(5), "0:00:00"},
+                      TimeCase{3723999, static_cast<TimeFormat>(255), "0:00:00"}));
 
 TEST_F(ControlCanvasTest, ANewCanvasShowsZeroWithPlayAndRecordEnabled) {
   EXPECT_EQ(timeText(), "0:00:00");
@@ -246,15 +258,15 @@ TEST_F(ControlCanvasTest, ALengthTextStaysUntilAFormatChangeShowsEndMinusBegin) 
   canvas->setSelEnd(ms(3000));
   canvas->setSelLengthText(ms(7000));
   EXPECT_EQ(field(4, 2), "0:00:07");
-  canvas->setTimeFormat(0);
+  canvas->setTimeFormat(TimeFormat::hoursMinutesSeconds);
   EXPECT_EQ(field(4, 2), "0:00:02");
 
   // An unset or zero end shows no length, whatever the begin.
   canvas->setViewBegin(ms(5000));
-  canvas->setTimeFormat(0);
+  canvas->setTimeFormat(TimeFormat::hoursMinutesSeconds);
   EXPECT_EQ(field(4, 3), "0:00:00");
   canvas->setViewEnd(ms(0));
-  canvas->setTimeFormat(0);
+  canvas->setTimeFormat(TimeFormat::hoursMinutesSeconds);
   EXPECT_EQ(field(4, 3), "0:00:00");
 }
 
@@ -263,7 +275,7 @@ TEST_F(ControlCanvasTest, ResetZeroesTheSelectionAndClearViewTheViewAndOffsetToo
   canvas->setSelEnd(ms(3000));
   canvas->setViewBegin(ms(2000));
   canvas->setViewEnd(ms(9000));
-  canvas->setTimeFormat(0);
+  canvas->setTimeFormat(TimeFormat::hoursMinutesSeconds);
   canvas->setPositionOffset(4000);
   canvas->setPosition(ms(4000));
   button(kRecordButton).disable();
@@ -271,14 +283,14 @@ TEST_F(ControlCanvasTest, ResetZeroesTheSelectionAndClearViewTheViewAndOffsetToo
   canvas->reset();
   EXPECT_EQ(timeText(), "0:00:00");
   EXPECT_EQ(canvas->position(), ms(0));
-  canvas->setTimeFormat(0);
+  canvas->setTimeFormat(TimeFormat::hoursMinutesSeconds);
   EXPECT_EQ(selection(), (std::array<std::string, 3>{"0:00:00", "0:00:00", "0:00:00"}));
   EXPECT_EQ(view(), (std::array<std::string, 3>{"0:00:02", "0:00:09", "0:00:07"}));
   EXPECT_EQ(timeText(), "0:00:04");  // the offset is kept
   EXPECT_FALSE(button(kRecordButton).isEnabled());
 
   canvas->clearView();
-  canvas->setTimeFormat(0);
+  canvas->setTimeFormat(TimeFormat::hoursMinutesSeconds);
   EXPECT_EQ(view(), (std::array<std::string, 3>{"0:00:00", "0:00:00", "0:00:00"}));
   EXPECT_EQ(timeText(), "0:00:00");
 }
@@ -294,9 +306,9 @@ TEST_F(ControlCanvasTest, TheOffsetIsAddedOnlyToTheTimesTheEngineReports) {
   canvas->setPosition(ms(61000));
   canvas->setPositionOffset(61000);
   EXPECT_EQ(timeText(), "0:01:01");
-  canvas->setTimeFormat(0);
+  canvas->setTimeFormat(TimeFormat::hoursMinutesSeconds);
   EXPECT_EQ(timeText(), "0:01:01");
-  canvas->setTimeFormat(1);
+  canvas->setTimeFormat(TimeFormat::smpte30);
   EXPECT_EQ(timeText(), "0:01:01:00");
 
   // From the first reported time on, the display is the time plus the offset.
@@ -304,7 +316,7 @@ TEST_F(ControlCanvasTest, TheOffsetIsAddedOnlyToTheTimesTheEngineReports) {
   EXPECT_EQ(timeText(), "0:01:01:00");
   uitest::pumpUntilIdle();
   EXPECT_EQ(timeText(), "0:01:03:00");
-  canvas->setTimeFormat(0);
+  canvas->setTimeFormat(TimeFormat::hoursMinutesSeconds);
   EXPECT_EQ(timeText(), "0:01:03");
 }
 

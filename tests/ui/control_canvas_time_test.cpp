@@ -102,7 +102,7 @@ TEST_F(ControlCanvasTimeTest, ReportsWhileTheWindowThreadWorksEndOnTheLastTime) 
   std::thread([] { reportTime(30000); }).join();
   uitest::pumpUntilIdle();
   EXPECT_EQ(timeText(), "0:00:30:00");
-  canvas->setTimeFormat(0);
+  canvas->setTimeFormat(TimeFormat::hoursMinutesSeconds);
   EXPECT_EQ(timeText(), "0:00:30");
 }
 

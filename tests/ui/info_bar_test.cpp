@@ -210,11 +210,11 @@ TEST_F(InfoBarTest, TextsLongerThanTheLimitShowWholeAndOtherSelectorsDoNothing) 
   store(allTrue);
   bar->restore(profile.get());
   uitest::pumpUntilIdle();
-  bar->setField(0, "44100Hz - 16Bit - Stereo");
-  bar->setField(3, "1023.1048 MB free");
-  bar->setField(2, "10:00:00:00");
-  bar->setField(5, "nothing");
-  bar->setField(255, "nothing");
+  bar->setField(InfoBarField::properties, "44100Hz - 16Bit - Stereo");
+  bar->setField(InfoBarField::driveSpace, "1023.1048 MB free");
+  bar->setField(InfoBarField::time, "10:00:00:00");
+  bar->setField(static_cast<InfoBarField>(5), "nothing");
+  bar->setField(static_cast<InfoBarField>(255), "nothing");
   uitest::pumpUntilIdle();
   EXPECT_EQ(field(kPropertiesField).text(), "44100Hz - 16Bit - Stereo");
   EXPECT_EQ(field(kDriveSpaceField).text(), "1023.1048 MB free");

@@ -52,14 +52,14 @@ TEST(MainWindowScreenshotTest, WaveformAndMultitrackViews) {
     ASSERT_NE(sharedAudioView, nullptr);
     ASSERT_TRUE(renderSettles(*sharedAudioView));
     uitest::pumpUntilIdle();
-    EXPECT_EQ(workspace.getMode(), 0);
+    EXPECT_EQ(workspace.getMode(), ViewKind::waveform);
     EXPECT_TRUE(workspace.controlCanvas().isVisible());
     EXPECT_TRUE(workspace.infoBar().isVisible());
     EXPECT_TRUE(uitest::savePicture(*frame, pictures + "/main_waveform.png"));
 
     uitest::click(*uitest::findWindow(window::kToolBarView));
     uitest::pumpUntilIdle();
-    ASSERT_EQ(workspace.getMode(), 1);
+    ASSERT_EQ(workspace.getMode(), ViewKind::multitrack);
     ASSERT_EQ(frame->openFileByName(file), 0);
     uitest::pumpUntilIdle();
     for (TrackStrip* strip : workspace.multitrackPort().strips()) ASSERT_TRUE(renderSettles(strip->audioView()));

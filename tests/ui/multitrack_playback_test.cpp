@@ -66,7 +66,7 @@ class MultitrackPlaybackTest : public ::testing::Test, public MultitrackFixture 
   }
   // As the workspace plays: the engine stopped, the mode starts every row, the engine starts.
   void play() {
-    engine.stopPlayback(0, 0);
+    engine.stopPlayback(StopNotice::silent, DeviceRelease::keep);
     mode.transport(TransportCode::Play);
     engine.startPlayback();
   }
@@ -246,7 +246,7 @@ TEST_P(MultitrackLoopTest, EveryRowLoopsExactlyWhileLoopModeIsChecked) {
     return error ? 0 : (bytes > 44 ? (bytes - 44) / 4 : 0);
   };
   ASSERT_TRUE(uitest::pumpUntil([&] { return ends.ended > 0 || capturedFrames() >= compared + 8192; }, 60000));
-  engine.stopPlayback(0, 1);
+  engine.stopPlayback(StopNotice::silent, DeviceRelease::release);
   const fixtures::SoundContents played = capturedMix();
   ASSERT_TRUE(played.ok);
   ASSERT_GE(played.samples.size(), GetParam().loops ? compared * 2 : lengths[2] * 2);
@@ -292,7 +292,7 @@ TEST_F(MultitrackPlaybackTest, RowsClosedAndReplacedWhilePlayingAndRendering) {
     ASSERT_EQ(port->loadInto(row, StreamTable::instance()->fileAt(again), again), 0);
     if (round % 3 == 0) play();
   }
-  engine.stopPlayback(0, 1);
+  engine.stopPlayback(StopNotice::silent, DeviceRelease::release);
   for (TrackStrip* strip : port->strips()) ASSERT_TRUE(renderSettles(strip->audioView()));
   for (int i = 0; i < 4; ++i) EXPECT_EQ(panel(i).title(), "long.wav");
 }

@@ -61,7 +61,7 @@ class OrvellaTest : public ::testing::Test {
     dir.copyModule(ORVELLA_RUN_DIR "/default.fil", "default.fil");
   }
   void TearDown() override {
-    if (frame && frame->audioEngine()) frame->audioEngine()->stopPlayback(0, 1);
+    if (frame && frame->audioEngine()) frame->audioEngine()->stopPlayback(StopNotice::silent, DeviceRelease::release);
     frame.reset();
     testsupport::clearAudioVariables();
     audio::resetAudioSystem();
@@ -294,14 +294,14 @@ TEST_F(OrvellaTest, AFileNoFilterTakesChangesNothing) {
 TEST_F(OrvellaTest, AnOpenTheWorkspaceRefusesKeepsTitleAndHistory) {
   struct Case {
     const char* what;
-    std::uint8_t mode;
+    ViewKind mode;
     bool tracksFull;  // every track loaded, else every slot of the table taken
     const char* message;
   };
   const Case cases[] = {
-      {"no free track", 1, true, "There is no track available"},
-      {"no free slot, multitrack", 1, false, "There are no streams available - Trying closing some files"},
-      {"no free slot, waveform", 0, false, "There are no streams available - Trying closing some files"},
+      {"no free track", ViewKind::multitrack, true, "There is no track available"},
+      {"no free slot, multitrack", ViewKind::multitrack, false, "There are no streams available - Trying closing some files"},
+      {"no free slot, waveform", ViewKind::waveform, false, "There are no streams available - Trying closing some files"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -310,7 +310,7 @@ TEST_F(OrvellaTest, AnOpenTheWorkspaceRefusesKeepsTitleAndHistory) {
     const std::string first = wave("first.wav", 441), other = wave("other.wav", 441);
     workspace.setMode(c.mode);
     std::string title = "Orvella";
-    if (c.mode == 1) {
+    if (c.mode == ViewKind::multitrack) {
       // The first file through the frame, into track 1.
       ASSERT_EQ(frame->openFileByName(first), 0);
       title = "Orvella - " + first;
@@ -576,10 +576,10 @@ TEST_F(OrvellaTest, MenuAndToolBarCommands) {
     EXPECT_NE(uitest::findWindow(id), nullptr) << id;
   uitest::click(*uitest::findWindow(window::kToolBarView));
   uitest::pumpUntilIdle();
-  EXPECT_EQ(frame->audioWorkspace()->getMode(), 1);
+  EXPECT_EQ(frame->audioWorkspace()->getMode(), ViewKind::multitrack);
   uitest::click(*uitest::findWindow(window::kToolBarCut));
   uitest::pumpUntilIdle();
-  EXPECT_EQ(frame->audioWorkspace()->getMode(), 1);
+  EXPECT_EQ(frame->audioWorkspace()->getMode(), ViewKind::multitrack);
 
   ASSERT_EQ(frame->openFileByName(wave("shown.wav")), 0);
   uitest::click(*uitest::findWindow(window::kToolBarClose));

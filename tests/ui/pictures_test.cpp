@@ -48,7 +48,7 @@ TEST(PicturesTest, TheControlCanvasAndTheInfoBarShowEveryTextWhole) {
   frame.addExtension(&infoBar, IFrameWindow::belowClient, infoBar.minimumSize().height(), IFrameWindow::thinLine);
   frame.addExtension(&canvas, IFrameWindow::belowClient, canvas.minimumSize().height());
 
-  canvas.setTimeFormat(1);
+  canvas.setTimeFormat(TimeFormat::smpte30);
   canvas.setSelBegin(IMMTime::fromMilliseconds(1000));
   canvas.setSelEnd(IMMTime::fromMilliseconds(1431655764));
   canvas.setSelLengthText(IMMTime::fromMilliseconds(1431654764));
@@ -56,9 +56,9 @@ TEST(PicturesTest, TheControlCanvasAndTheInfoBarShowEveryTextWhole) {
   canvas.setViewEnd(IMMTime::fromMilliseconds(36000000));
   canvas.setViewLengthText(IMMTime::fromMilliseconds(36000000));
   canvas.setPosition(IMMTime::fromMilliseconds(36123999));
-  infoBar.setField(0, "44100Hz - 16Bit - Stereo");
-  infoBar.setField(2, "10:02:03:29");
-  infoBar.setField(3, "1023.1048 MB free");
+  infoBar.setField(InfoBarField::properties, "44100Hz - 16Bit - Stereo");
+  infoBar.setField(InfoBarField::time, "10:02:03:29");
+  infoBar.setField(InfoBarField::driveSpace, "1023.1048 MB free");
   infoBar.setMeter(99);
   frame.show();
   uitest::pumpUntilIdle();

@@ -212,7 +212,7 @@ TEST_F(ViewModesTest, TimesPastTheDisplaysRangeShowZeroNeverWrapped) {
   ASSERT_GE(slot, 0);
   view->setAudio(StreamTable::instance()->fileAt(slot), slot);
   ASSERT_EQ(view->frameCount(), 5000000);
-  canvas->setTimeFormat(4);
+  canvas->setTimeFormat(TimeFormat::compactDisc);
   view->setVisibleRect(IRectangle(0, 0, 799, 100));  // frames up to 4,993,749 at 6,250 a column
   waveform.notify(AudioView::audioSetId);
   EXPECT_EQ(field(ids::window::kTimeField), "0:00:00:00");

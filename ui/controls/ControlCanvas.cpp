@@ -24,7 +24,7 @@ constexpr int recordIndex = ids::window::kRecordButton - ids::window::kStopButto
 constexpr std::uint32_t msPerHour = 3600000;
 constexpr std::uint32_t msPerMinute = 60000;
 constexpr std::uint32_t msPerSecond = 1000;
-// Frames per second of formats 1 to 4; format 0 shows no frame.
+// Frames per second by time format; hours:minutes:seconds shows no frame.
 constexpr std::uint32_t framesPerSecond[] = {0, 30, 24, 25, 75};
 
 IStyle timeFieldStyle() {
@@ -130,7 +130,7 @@ ControlCanvas::ControlCanvas(unsigned long id, IWindow* parent, IWindow* owner, 
   if (engine_) handleNotificationsFor(*engine_);
   IMenuHandler::handleEventsFor(this);
   ICommandHandler::handleEventsFor(this);
-  timeFormat_ = 0;
+  timeFormat_ = TimeFormat::hoursMinutesSeconds;
   static_cast<ControlInterface*>(this)->reset();
 }
 
@@ -209,10 +209,11 @@ std::string ControlCanvas::formatTime(const IMMTime& time) const {
   const unsigned seconds = (ms % msPerMinute) / msPerSecond;
   const std::uint32_t withinSecond = ms % msPerSecond;
   char text[32];
-  if (timeFormat_ == 0) {
+  const auto format = static_cast<std::size_t>(timeFormat_);
+  if (timeFormat_ == TimeFormat::hoursMinutesSeconds) {
     std::snprintf(text, sizeof text, "%u:%.2u:%.2u", hours, minutes, seconds);
-  } else if (timeFormat_ < std::size(framesPerSecond)) {
-    const unsigned frame = withinSecond * framesPerSecond[timeFormat_] / msPerSecond;
+  } else if (format < std::size(framesPerSecond)) {
+    const unsigned frame = withinSecond * framesPerSecond[format] / msPerSecond;
     std::snprintf(text, sizeof text, "%u:%.2u:%.2u:%.2u", hours, minutes, seconds, frame);
   } else {
     return "0:00:00";
@@ -318,11 +319,11 @@ bool ControlCanvas::command(ICommandEvent& event) {
     return true;
   }
   switch (id) {
-    case ids::command::kTimeFormatCompactDisc: setTimeFormat(4); break;
-    case ids::command::kTimeFormatSmpte30: setTimeFormat(1); break;
-    case ids::command::kTimeFormatSmpte25: setTimeFormat(3); break;
-    case ids::command::kTimeFormatSmpte24: setTimeFormat(2); break;
-    case ids::command::kTimeFormatHoursMinutesSeconds: setTimeFormat(0); break;
+    case ids::command::kTimeFormatCompactDisc: setTimeFormat(TimeFormat::compactDisc); break;
+    case ids::command::kTimeFormatSmpte30: setTimeFormat(TimeFormat::smpte30); break;
+    case ids::command::kTimeFormatSmpte25: setTimeFormat(TimeFormat::smpte25); break;
+    case ids::command::kTimeFormatSmpte24: setTimeFormat(TimeFormat::smpte24); break;
+    case ids::command::kTimeFormatHoursMinutesSeconds: setTimeFormat(TimeFormat::hoursMinutesSeconds); break;
     case ids::command::kTimeUpdate:
       // From here on the position is the engine's time, the offset its start.
       showingSetPosition_ = false;

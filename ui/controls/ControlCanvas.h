@@ -17,9 +17,15 @@
 
 class AudioMix;
 
-// The display format of every time the canvas shows: 0 hours:minutes:seconds,
-// 1 to 4 with a frame at 30, 24, 25 and 75 frames per second.
-using TimeFormat = unsigned char;
+// The display format of every time the canvas shows: hours:minutes:seconds,
+// or with a frame at 30, 24, 25 and 75 frames per second.
+enum class TimeFormat : unsigned char {
+  hoursMinutesSeconds = 0,
+  smpte30 = 1,
+  smpte24 = 2,
+  smpte25 = 3,
+  compactDisc = 4,
+};
 
 // The strip under the views: transport and zoom buttons, the large time
 // display and the grid of selection and view times. It passes the clicks of
@@ -104,7 +110,7 @@ class ControlCanvas : public IMultiCellCanvas,
   IEntryField viewBeginField_;
   IEntryField viewEndField_;
   IEntryField viewLengthField_;
-  TimeFormat timeFormat_ = 0;
+  TimeFormat timeFormat_ = TimeFormat::hoursMinutesSeconds;
   IMMTime selBegin_;
   IMMTime selEnd_;
   IMMTime viewBegin_;

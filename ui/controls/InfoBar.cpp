@@ -19,7 +19,8 @@ constexpr unsigned long lastFieldColumn = 6;  // the meter and the five fields i
 constexpr unsigned long row = 1;
 constexpr unsigned long noMenuItem = 0;
 
-// By selector, which is also the order of the keys in the profile.
+// By the number of their InfoBarField, which is also the order of the keys in
+// the profile.
 struct FieldInfo {
   const char* key;
   unsigned long limit;
@@ -30,10 +31,9 @@ constexpr FieldInfo fields[] = {
     {"time", 10, ids::command::kInfoBarTime},             {"drivespace", 15, ids::command::kInfoBarDriveSpace},
     {"dataposition", 5, noMenuItem},
 };
-constexpr InfoBarField propertiesSelector = 0;
-constexpr InfoBarField timeSelector = 2;
-constexpr InfoBarField driveSpaceSelector = 3;
-constexpr InfoBarField fieldCount = std::size(fields);
+constexpr std::size_t fieldCount = std::size(fields);
+
+constexpr std::size_t indexOf(InfoBarField field) { return static_cast<std::size_t>(field); }
 
 bool showsTrue(const IProfile& profile, const char* key) {
   if (!profile.containsKeyName(key, application)) return false;
@@ -53,12 +53,12 @@ InfoBar::InfoBar(unsigned long id, IWindow* parent, IWindow* owner, const IRecta
       popupMenu_(ids::menu::kInfoBar, this) {
   popupMenu_.setFont(look::boldDialogFont());
   meter_.enableNotification();
-  for (InfoBarField i = 0; i < fieldCount; ++i) field(i)->enableNotification();
-  for (InfoBarField i = 0; i < fieldCount; ++i) field(i)->setReadOnly();
-  for (InfoBarField i = 0; i < fieldCount; ++i) field(i)->setLimit(fields[i].limit);
+  for (std::size_t i = 0; i < fieldCount; ++i) field(i)->enableNotification();
+  for (std::size_t i = 0; i < fieldCount; ++i) field(i)->setReadOnly();
+  for (std::size_t i = 0; i < fieldCount; ++i) field(i)->setLimit(fields[i].limit);
   meter_.setMinimumSize(ISize(100, 10));
   meter_.setBackgroundColor(IColor::paleGray());
-  for (InfoBarField i = 0; i < fieldCount; ++i) field(i)->setBackgroundColor(IColor::paleGray());
+  for (std::size_t i = 0; i < fieldCount; ++i) field(i)->setBackgroundColor(IColor::paleGray());
   addToCell(&meter_, meterColumn, row);
   setColumnWidth(meterColumn, defaultCell().width(), true);
   IMenuHandler::handleEventsFor(this);
@@ -71,7 +71,7 @@ InfoBar::~InfoBar() {
   try {
     for (const FieldInfo& info : fields) profile_->addOrReplaceElementWithKey(info.key, "false", application);
     for (unsigned long column = meterColumn; column <= lastFieldColumn; ++column)
-      for (InfoBarField i = 0; i < fieldCount; ++i)
+      for (std::size_t i = 0; i < fieldCount; ++i)
         if (windowInCell(column, row) == field(i)) profile_->addOrReplaceElementWithKey(fields[i].key, "true", application);
   } catch (const IException&) {
     // A profile that cannot be written keeps its old layout.
@@ -83,11 +83,12 @@ int InfoBar::restore(IProfile* profile) {
   if (!profile_) return 0;
   if (!profile_->containsApplication(application)) {
     addToCell(&propertiesField_, 2, row).addToCell(&driveSpaceField_, 3, row).addToCell(&timeField_, 4, row);
-    for (InfoBarField i : {propertiesSelector, driveSpaceSelector, timeSelector}) popupMenu_.checkItem(fields[i].menuItem);
+    for (InfoBarField shown : {InfoBarField::properties, InfoBarField::driveSpace, InfoBarField::time})
+      popupMenu_.checkItem(fields[indexOf(shown)].menuItem);
     return 0;
   }
   unsigned long column = firstFieldColumn;
-  for (InfoBarField i = 0; i < fieldCount; ++i) {
+  for (std::size_t i = 0; i < fieldCount; ++i) {
     if (!showsTrue(*profile_, fields[i].key)) continue;
     addToCell(field(i), column++, row);
     if (fields[i].menuItem != noMenuItem) popupMenu_.checkItem(fields[i].menuItem);
@@ -96,16 +97,17 @@ int InfoBar::restore(IProfile* profile) {
 }
 
 void InfoBar::setField(InfoBarField selector, const std::string& text) {
-  IEntryField* target = field(selector);
+  const std::size_t index = indexOf(selector);
+  IEntryField* target = field(index);
   if (!target) return;
   // The fields are read-only: the limit only sizes the field, so a longer
   // text widens it rather than being cut.
-  target->setLimit(std::max<unsigned long>(fields[selector].limit, text.size()));
+  target->setLimit(std::max<unsigned long>(fields[index].limit, text.size()));
   target->setText(text);
 }
 
 void InfoBar::clearFields() {
-  for (InfoBarField i = 0; i < fieldCount; ++i) setField(i, "");
+  for (std::size_t i = 0; i < fieldCount; ++i) setField(static_cast<InfoBarField>(i), "");
 }
 
 void InfoBar::setMeter(std::int32_t tick) {
@@ -144,9 +146,9 @@ bool InfoBar::command(ICommandEvent& event) {
   return true;
 }
 
-IEntryField* InfoBar::field(InfoBarField selector) {
+IEntryField* InfoBar::field(std::size_t index) {
   IEntryField* all[] = {&propertiesField_, &sizeField_, &timeField_, &driveSpaceField_, &dataPositionField_};
-  return selector < fieldCount ? all[selector] : nullptr;
+  return index < fieldCount ? all[index] : nullptr;
 }
 
 bool InfoBar::isPlaced(const IWindow& window) const {

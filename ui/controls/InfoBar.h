@@ -5,14 +5,15 @@
 #include "platform/ui/IControls.h"
 #include "platform/ui/IMenu.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 class IProfile;
 
-// The selector of InfoBar::setField: 0 properties, 1 size, 2 time, 3 drive
-// space, 4 data position.
-using InfoBarField = unsigned char;
+// The fields of the info bar, for InfoBar::setField; also the order of their
+// keys in the profile.
+enum class InfoBarField : unsigned char { properties = 0, size = 1, time = 2, driveSpace = 3, dataPosition = 4 };
 
 // The status bar of the main window: a meter in column 1, then the shown
 // fields, one cell each. The user shows and hides the properties, drive
@@ -41,7 +42,8 @@ class InfoBar : public IMultiCellCanvas, public IMenuHandler, public ICommandHan
   bool command(ICommandEvent& event) override;
 
  private:
-  IEntryField* field(InfoBarField selector);
+  // By the number of an InfoBarField; none beyond the last.
+  IEntryField* field(std::size_t index);
   bool isPlaced(const IWindow& window) const;
 
   IProgressIndicator meter_;

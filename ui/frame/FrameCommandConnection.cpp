@@ -41,9 +41,9 @@ void FrameCommandConnection::act(unsigned long id) {
       case command::kFileExit:
         if (frame->queryExit() == 1) frame->postEvent(WM_CLOSE);
         break;
-      case command::kViewWaveform: workspace->setMode(0); break;
-      case command::kViewMultitrack: workspace->setMode(1); break;
-      case command::kViewSequence: workspace->setMode(2); break;
+      case command::kViewWaveform: workspace->setMode(ViewKind::waveform); break;
+      case command::kViewMultitrack: workspace->setMode(ViewKind::multitrack); break;
+      case command::kViewSequence: workspace->setMode(ViewKind::sequence); break;
       case command::kEditCut: workspace->transport(TransportCode::Cut); break;
       case command::kEditCopy: workspace->transport(TransportCode::Copy); break;
       case command::kEditPaste: workspace->transport(TransportCode::Paste); break;

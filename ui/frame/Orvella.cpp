@@ -293,7 +293,7 @@ int Orvella::openAccepted(const std::string& name) {
     addToFileHistory();
     return 0;
   }
-  if (workspace->getMode() != 1 && !workspace->wavePanel().audioView().file())
+  if (workspace->getMode() != ViewKind::multitrack && !workspace->wavePanel().audioView().file())
     setTitle(resources::loadString(text::kProgramName));
   return -1;
 }

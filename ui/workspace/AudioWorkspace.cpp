@@ -38,7 +38,7 @@ AudioWorkspace::AudioWorkspace(IFrameWindow* parent, IWindow* owner)
   // Shown only as the client: until then it would lie over the waveform view.
   multitrackPort_.hide();
   audioPort_.setViewWindow(wavePanel_);
-  mode_ = 0;
+  mode_ = ViewKind::waveform;
   controlCanvas_.enableNotification();
   controlConnection_ = std::make_unique<ControlConnection>(&controlCanvas_, this);
   controlConnection_->handleNotificationsFor(controlCanvas_);
@@ -124,7 +124,7 @@ void AudioWorkspace::record(TransportCode& code, bool& ended) {
   AudioMix* engine = AudioMix::instance();
   // A second take would strand the first: Record while recording does nothing.
   if (!engine || engine->isRecording()) return;
-  if (mode_ == 1) code = TransportCode::Play;
+  if (mode_ == ViewKind::multitrack) code = TransportCode::Play;
   RecordingFormat format;
   {
     std::unique_ptr<RecordingWindow> dialog = std::make_unique<RecordingWindow>(
@@ -170,7 +170,7 @@ int AudioWorkspace::runTransport(TransportCode code) {
       if (engine && engine->isRecording()) {
         engine->stopRecording();
         AudioFile* take = engine->recordTarget();
-        if (mode_ == 0) {
+        if (mode_ == ViewKind::waveform) {
           // The view stops and waits for its render before its file closes.
           const int shown = wavePanel_.audioView().slot();
           resetWaveformView();
@@ -200,7 +200,7 @@ int AudioWorkspace::runTransport(TransportCode code) {
 
   controlCanvas_.showTransportState(code);
   if (code == TransportCode::Play) {
-    if (engine) engine->stopPlayback(0, 0);
+    if (engine) engine->stopPlayback(StopNotice::silent, DeviceRelease::keep);
     watchPlayDevice();
   }
   currentMode()->transport(code);
@@ -213,7 +213,7 @@ int AudioWorkspace::runTransport(TransportCode code) {
       currentMode()->transport(TransportCode::Stop);
     }
   } else if (code == TransportCode::Stop && engine) {
-    engine->stopPlayback(0, 1);
+    engine->stopPlayback(StopNotice::silent, DeviceRelease::release);
   }
   return 0;
 }
@@ -249,7 +249,7 @@ int AudioWorkspace::openIntoTable(const std::string& name, os::ModuleHandle modu
 int AudioWorkspace::openFile(const std::string& name, os::ModuleHandle module) {
   lastModule_ = module;
   StreamTable* table = StreamTable::instance();
-  if (mode_ == 0) {
+  if (mode_ == ViewKind::waveform) {
     transport(TransportCode::Stop);
     const int shown = wavePanel_.audioView().slot();
     // The view stops and waits for its render before its file closes.
@@ -276,8 +276,8 @@ int AudioWorkspace::openFile(const std::string& name, os::ModuleHandle module) {
 
 void AudioWorkspace::closeFile() {
   AudioMix* engine = AudioMix::instance();
-  if (engine && engine->isPlaying()) engine->stopPlayback(0, 1);
-  if (mode_ == 0) {
+  if (engine && engine->isPlaying()) engine->stopPlayback(StopNotice::silent, DeviceRelease::release);
+  if (mode_ == ViewKind::waveform) {
     AudioView& view = wavePanel_.audioView();
     const int shown = view.slot();
     view.reset();
@@ -293,24 +293,28 @@ void AudioWorkspace::closeFile() {
   infoBar_.resetMeter();
 }
 
-void AudioWorkspace::setMode(std::uint8_t mode) {
+void AudioWorkspace::setMode(ViewKind mode) {
   mode_ = mode;
-  if (mode == 0) {
+  if (mode == ViewKind::waveform) {
     parentWindow_->setClient(&audioPort_);
     currentMode_ = &waveformMode_;
     waveformMode_.setActive(1);
     multitrackMode_.setActive(0);
-  } else if (mode == 1) {
+  } else if (mode == ViewKind::multitrack) {
     parentWindow_->setClient(&multitrackPort_);
     currentMode_ = &multitrackMode_;
     multitrackMode_.setActive(1);
     waveformMode_.setActive(0);
-  } else if (mode == 2) {
-    setMode(0);
+  } else if (mode == ViewKind::sequence) {
+    setMode(ViewKind::waveform);
   }
 }
 
-void AudioWorkspace::toggleMode() { setMode(mode_ == 0 ? 1 : mode_ == 1 ? 2 : 0); }
+void AudioWorkspace::toggleMode() {
+  setMode(mode_ == ViewKind::waveform     ? ViewKind::multitrack
+          : mode_ == ViewKind::multitrack ? ViewKind::sequence
+                                          : ViewKind::waveform);
+}
 
 int AudioWorkspace::command(unsigned long id) { return currentMode()->command(id); }
 

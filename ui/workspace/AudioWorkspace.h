@@ -14,6 +14,7 @@
 #include "ui/workspace/DeviceConnection.h"
 #include "ui/workspace/MultitrackMode.h"
 #include "ui/workspace/ScrollConnection.h"
+#include "ui/workspace/ViewKind.h"
 #include "ui/workspace/ViewMode.h"
 #include "ui/workspace/WaveformMode.h"
 
@@ -56,10 +57,10 @@ class AudioWorkspace : public ViewMode, public IObserver, public IObjectWindow, 
   // free slot, a file that does not open).
   int openFile(const std::string& name, os::ModuleHandle module);
   void closeFile();
-  // 0 waveform, 1 multitrack, 2 (the sequence view) waveform.
-  void setMode(std::uint8_t mode);
+  // The sequence view shows (and reads back as) the waveform view.
+  void setMode(ViewKind mode);
   void toggleMode();
-  std::uint8_t getMode() const { return mode_; }
+  ViewKind getMode() const { return mode_; }
 
   IObserver& dispatchNotificationEvent(const INotificationEvent& event) override;
 
@@ -94,7 +95,7 @@ class AudioWorkspace : public ViewMode, public IObserver, public IObjectWindow, 
   int runTransport(TransportCode code);
   void watchPlayDevice();
 
-  std::uint8_t mode_ = 0;
+  ViewKind mode_ = ViewKind::waveform;
   AudioPort audioPort_;
   WavePanel wavePanel_;
   MultitrackPort multitrackPort_;

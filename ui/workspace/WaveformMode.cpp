@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr InfoBarField kPropertiesField = 0;
-constexpr InfoBarField kTimeField = 2;
-constexpr InfoBarField kDriveSpaceField = 3;
 // Puts the info bar's meter on its last tick.
 constexpr std::int32_t kMeterFull = std::numeric_limits<std::int32_t>::max();
 
@@ -145,8 +142,8 @@ int WaveformMode::notify(INotificationId id) {
     const std::string properties = propertiesText(*file);
     showDuration();
     if (sharedInfoBar) {
-      sharedInfoBar->setField(kPropertiesField, properties);
-      sharedInfoBar->setField(kDriveSpaceField, freeSpaceText(driveFreeBytes(file->fileName())));
+      sharedInfoBar->setField(InfoBarField::properties, properties);
+      sharedInfoBar->setField(InfoBarField::driveSpace, freeSpaceText(driveFreeBytes(file->fileName())));
       sharedInfoBar->setMeter(kMeterFull);
     }
     refreshViewTimes();
@@ -173,7 +170,7 @@ void WaveformMode::showDuration() {
       file ? durationMs(file->sampleRate(), static_cast<std::int64_t>(file->length()),
                         static_cast<std::int16_t>(file->channels()), static_cast<std::int16_t>(file->bitsPerSample() / 8))
            : 0;
-  sharedInfoBar->setField(kTimeField, sharedControlCanvas->formatTime(timeOf(d)));
+  sharedInfoBar->setField(InfoBarField::time, sharedControlCanvas->formatTime(timeOf(d)));
 }
 
 void WaveformMode::refreshViewTimes() {

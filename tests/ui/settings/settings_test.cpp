@@ -271,7 +271,7 @@ TEST_F(SettingsCaseTest, PlayWorksAfterTheResetOfAnApply) {
   ASSERT_NE(engine.playDevice(), nullptr);
   EXPECT_EQ(engine.playDevice()->bufferCount(), 4);
   EXPECT_EQ(engine.playDevice()->bufferSize(), 4096);
-  engine.stopPlayback(0, 0);  // as Play does
+  engine.stopPlayback(StopNotice::silent, DeviceRelease::keep);  // as Play does
   ASSERT_EQ(engine.startPlayback(), 0);
   EXPECT_TRUE(uitest::pumpUntil([&] { return commands.count(ids::command::kPlaybackEnded) == 1; }));
 }
