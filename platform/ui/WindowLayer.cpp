@@ -42,7 +42,9 @@ IWindow* theDesktop() {
 
 bool desktopWaitPointer = false;  // window thread
 
-void applyDesktopPointer(ISystemPointerHandle::Identifier identifier) {
+}  // namespace
+
+void ui::applyDesktopPointer(ISystemPointerHandle::Identifier identifier) {
   if (identifier == ISystemPointerHandle::wait) {
     if (!desktopWaitPointer) QApplication::setOverrideCursor(Qt::WaitCursor);
     desktopWaitPointer = true;
@@ -51,6 +53,8 @@ void applyDesktopPointer(ISystemPointerHandle::Identifier identifier) {
     desktopWaitPointer = false;
   }
 }
+
+namespace {
 
 int mouseButtonNumber(Qt::MouseButton button) {
   switch (button) {
@@ -572,120 +576,5 @@ IWindow& IWindow::moveSizeTo(const IRectangle& rectangle) {
   const long long areaHeight = widget->isWindow() ? ui::desktopHeight() : ui::parentAreaHeight(*this);
   widget->setGeometry(ui::qtCoordinate(rectangle.minX()),
                       ui::qtCoordinate(areaHeight - static_cast<long long>(rectangle.minY()) - height), width, height);
-  return *this;
-}
-
-// Any thread: off the window thread a repaint or the desktop's pointer is
-// queued to it. The queue is the layer's own, under a standard lock, and
-// names windows by handle, so a window destroyed meanwhile is skipped; the
-// window thread is woken after the request is in (wakeWindowThread), and
-// takes the lock before it reads anything the worker wrote.
-namespace {
-struct Repaint {
-  HWND window;
-  std::optional<IRectangle> area;
-};
-std::mutex requestLock;
-std::vector<Repaint>& pendingRepaints() {  // guarded by requestLock
-  static auto* pending = new std::vector<Repaint>;
-  return *pending;
-}
-// The last pointer asked for off the window thread; guarded by requestLock.
-std::optional<ISystemPointerHandle::Identifier> pendingPointer;
-
-void repaint(QWidget* widget, const std::optional<IRectangle>& area) {
-  if (area) widget->update(ui::toQt(*area, widget->height()));
-  else widget->update();
-}
-
-void invalidateFromAnyThread(const IWindow& window, const std::optional<IRectangle>& area) {
-  if (!ui::widgetOf(window)) return;
-  if (ui::onWindowThread()) {
-    repaint(ui::widgetOf(window), area);
-    return;
-  }
-  if (!ui::hasWindowThread()) return;
-  bool wake = false;
-  {
-    std::lock_guard<std::mutex> guard(requestLock);
-    wake = pendingRepaints().empty();
-    pendingRepaints().push_back({window.handle(), area});
-  }
-  if (wake) ui::wakeWindowThread();
-}
-
-void setDesktopPointer(ISystemPointerHandle::Identifier identifier) {
-  if (ui::onWindowThread()) {
-    {
-      // One asked for earlier on another thread must not override this one.
-      std::lock_guard<std::mutex> guard(requestLock);
-      pendingPointer.reset();
-    }
-    applyDesktopPointer(identifier);
-    return;
-  }
-  if (!ui::hasWindowThread()) return;
-  bool wake = false;
-  {
-    std::lock_guard<std::mutex> guard(requestLock);
-    wake = !pendingPointer;
-    pendingPointer = identifier;
-  }
-  if (wake) ui::wakeWindowThread();
-}
-}  // namespace
-
-void ui::runQueuedRequests() {
-  std::vector<Repaint> due;
-  std::optional<ISystemPointerHandle::Identifier> pointer;
-  {
-    std::lock_guard<std::mutex> guard(requestLock);
-    due.swap(pendingRepaints());
-    pointer.swap(pendingPointer);
-  }
-  if (pointer) applyDesktopPointer(*pointer);
-  for (const Repaint& request : due)
-    if (IWindow* window = IWindow::windowWithHandle(request.window); window && ui::widgetOf(*window))
-      repaint(ui::widgetOf(*window), request.area);
-}
-
-IWindow& IWindow::invalidate() {
-  invalidateFromAnyThread(*this, std::nullopt);
-  return *this;
-}
-
-IWindow& IWindow::invalidate(const IRectangle& area) {
-  invalidateFromAnyThread(*this, area);
-  return *this;
-}
-
-HPS IWindow::presSpace() const {
-  if (!ui::widgetOf(*this)) return new IPresSpace;
-  return ui::windowPresSpace(*this, nullptr).release();
-}
-
-void IWindow::releasePresSpace(HPS presSpace) const { delete presSpace; }
-
-IWindow& IWindow::capturePointer(bool capture) {
-  QWidget* const widget = ui::widgetOf(*this);
-  if (!widget) return *this;
-  if (capture) widget->grabMouse();
-  else if (QWidget::mouseGrabber() == widget) widget->releaseMouse();
-  return *this;
-}
-
-bool IWindow::hasPointerCaptured() const {
-  QWidget* const widget = ui::widgetOf(*this);
-  return widget && QWidget::mouseGrabber() == widget;
-}
-
-IWindow& IWindow::setMousePointer(const ISystemPointerHandle& pointer) {
-  QWidget* const widget = ui::widgetOf(*this);
-  const auto identifier = pointer.identifier();
-  if (this == theDesktop()) {
-    setDesktopPointer(identifier);
-    return *this;
-  }
-  if (widget) widget->setCursor(identifier == ISystemPointerHandle::wait ? Qt::WaitCursor : Qt::ArrowCursor);
   return *this;
 }

@@ -80,6 +80,8 @@ void wakeWindowThread();
 // Window thread, at each wake: the desktop's pointer and the repaints that
 // other threads asked for.
 void runQueuedRequests();
+// Window thread: the wait pointer over every window, or the arrow again.
+void applyDesktopPointer(ISystemPointerHandle::Identifier identifier);
 
 // Every window with a widget on the window thread, in no particular order.
 std::vector<IWindow*> allWindows();
