@@ -4,7 +4,8 @@
 // engine reaches the sound card. Two back ends sit behind it, chosen by the
 // environment variable ORVELLA_AUDIO when the first call needs one: unset or
 // "alsa" for the sound card through ALSA, "virtual" for the virtual sound card
-// (see docs/platform.md for both and for the virtual card's options).
+// (see docs/platform/audio.md for both and docs/platform/testing.md for the
+// virtual card's options).
 //
 // Threads: mciSendCommand and the mixer entry points may be called from any
 // thread, also from inside the event routine. Each set-up device has an audio

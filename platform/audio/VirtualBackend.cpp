@@ -1,6 +1,6 @@
 // The virtual sound card: devices that exist only in this process, for tests,
 // benchmarks and machines without a sound card. Options come from the
-// ORVELLA_AUDIO_* variables when the back end is made (docs/platform.md).
+// ORVELLA_AUDIO_* variables when the back end is made (docs/platform/testing.md).
 
 #include "platform/audio/Backend.h"
 #include "platform/audio/Mci.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 // In-process controls of the audio system for tests and benchmarks, beside
-// the ORVELLA_AUDIO_* variables (docs/platform.md). Callable from any thread.
+// the ORVELLA_AUDIO_* variables (docs/platform/testing.md). Callable from any thread.
 
 #include <cstdint>
 

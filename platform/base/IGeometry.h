@@ -99,7 +99,7 @@ class IColor {
 };
 
 // A font by the platform's name and point size. "WarpSans", "WarpSans Bold",
-// "Helv" and "Arial" are shown in free fonts of similar shape (docs/platform.md).
+// "Helv" and "Arial" are shown in free fonts of similar shape (docs/platform/ui.md).
 class IFont {
  public:
   IFont(std::string name = "WarpSans", int pointSize = 9) : name_(std::move(name)), pointSize_(pointSize) {}

@@ -106,8 +106,11 @@ class PlaybackTest : public AudioSystemTest {
     AudioSystemTest::TearDown();
   }
 
-  void startEngine() {
-    useVirtualCard({{"PACING", "fast"}, {"CAPTURE", capture}});
+  // The engine on the virtual card in fast pacing, capturing, with these
+  // options besides.
+  void startEngine(std::vector<std::pair<std::string, std::string>> options = {}) {
+    options.insert(options.begin(), {{"PACING", "fast"}, {"CAPTURE", capture}});
+    useVirtualCard(options);
     ASSERT_EQ(engine.init(&profileFile.profile()), 0);
     engine.setNotifyWindow(&commands.window);
     frames = static_cast<std::size_t>(engine.playDevice()->bufferSize() / 4);
@@ -137,6 +140,12 @@ class PlaybackTest : public AudioSystemTest {
     source->fill(1);
     source->play();
   }
+  // A stereo file at the output rate, opened and started as a track.
+  void startedTrack(const std::string& name, const std::vector<short>& signal, AudioSource*& source) {
+    source = openTrack(writeFile(name, kOutputRate, 2, signal));
+    ASSERT_NE(source, nullptr);
+    startTrack(source);
+  }
   // Plays until the engine posts playback-ended; the captured samples.
   std::vector<short> playToEnd() {
     engine.startPlayback();
@@ -149,6 +158,12 @@ class PlaybackTest : public AudioSystemTest {
     log.onNotification([this, buffers, finished = std::make_shared<std::atomic<int>>(0)](const INotificationEvent&) {
       if (++*finished == buffers) engine.togglePause();
     });
+  }
+  // Starts the playback and waits until that pause has come.
+  void playUntilPausedAfter(NotificationLog& log, int buffers) {
+    pauseAfterBuffers(log, buffers);
+    engine.startPlayback();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return engine.isPaused(); }, 20000));
   }
   std::vector<short> capturedSamples() {
     engine.shutdown();  // closes the capture file
@@ -170,7 +185,7 @@ class PlaybackTest : public AudioSystemTest {
 };
 
 TEST_F(PlaybackTest, WithNoActiveSourceOneSilentBufferPlaysAndPlaybackEndedIsPosted) {
-  startEngine();
+  ASSERT_NO_FATAL_FAILURE(startEngine());
   openTrack(writeFile("idle.wav", kOutputRate, 2, fixtures::testSignal(5000, 2)));  // bound, never started
   const std::vector<short> played = playToEnd();
   EXPECT_EQ(played, std::vector<short>(bufferFrames() * 2, 0));
@@ -193,7 +208,7 @@ class LevelTest : public PlaybackTest, public ::testing::WithParamInterface<Leve
 
 TEST_P(LevelTest, EachSampleIsScaledByItsSidesVolume) {
   const LevelCase& c = GetParam();
-  startEngine();
+  ASSERT_NO_FATAL_FAILURE(startEngine());
   const std::vector<short> signal = fixtures::testSignal(30000, c.channels);
   const std::string path = writeFile("level.wav", kOutputRate, c.channels, signal);
   std::vector<Voice> voices;
@@ -244,7 +259,7 @@ TEST_P(MixTest, FilesOfSeveralRatesMixToTheSumOfTheirConvertedStreams) {
     profileFile.profile().addOrReplaceElementWithKey("Filter", m.filter, "AudioSettings");
     sharedProfile = &profileFile.profile();
   }
-  startEngine();
+  ASSERT_NO_FATAL_FAILURE(startEngine());
   struct File {
     long rate;
     int channels;
@@ -317,12 +332,11 @@ TEST_P(PremixTest, PremixesTheRateDivBufferPlusRateModBuffer) {
   profile.addOrReplaceElementWithKey("UseDefaults", 0L, "AudioSettings");
   profile.addOrReplaceElementWithKey("BufferSize", c.bufferSize, "AudioSettings");
   profile.addOrReplaceElementWithKey("NumBuffers", c.numBuffers, "AudioSettings");
-  startEngine();
+  ASSERT_NO_FATAL_FAILURE(startEngine());
   const std::size_t count = static_cast<std::size_t>(engine.playDevice()->bufferCount());
   const std::vector<short> signal = fixtures::testSignal(60000, 2);
-  AudioSource* source = openTrack(writeFile("premix.wav", kOutputRate, 2, signal));
-  ASSERT_NE(source, nullptr);
-  startTrack(source);
+  AudioSource* source = nullptr;
+  ASSERT_NO_FATAL_FAILURE(startedTrack("premix.wav", signal, source));
   const std::vector<short> played = playToEnd();
   std::vector<std::size_t> silent;
   ASSERT_TRUE(silentBuffers(played, fullVolume(signal), bufferFrames(), false, silent));
@@ -337,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PremixTest,
                          ::testing::Values(PremixCase{4096, "8", 8}, PremixCase{4900, "16", 9}));
 
 TEST_F(PlaybackTest, AMutedTrackKeepsItsPlaceAndIsHeardWhenUnmuted) {
-  startEngine();
+  ASSERT_NO_FATAL_FAILURE(startEngine());
   const std::vector<short> signal = fixtures::testSignal(80000, 2);
   AudioSource* source = openTrack(writeFile("mute.wav", kOutputRate, 2, signal));
   ASSERT_NE(source, nullptr);
@@ -358,15 +372,12 @@ TEST_F(PlaybackTest, AMutedTrackKeepsItsPlaceAndIsHeardWhenUnmuted) {
 }
 
 TEST_F(PlaybackTest, PauseTwiceResumesAndPausedBuffersAreSilent) {
-  startEngine();
+  ASSERT_NO_FATAL_FAILURE(startEngine());
   const std::vector<short> signal = fixtures::testSignal(80000, 2);
-  AudioSource* source = openTrack(writeFile("pause.wav", kOutputRate, 2, signal));
-  ASSERT_NE(source, nullptr);
-  startTrack(source);
+  AudioSource* source = nullptr;
+  ASSERT_NO_FATAL_FAILURE(startedTrack("pause.wav", signal, source));
   NotificationLog log(engine);
-  pauseAfterBuffers(log, 3);
-  engine.startPlayback();
-  ASSERT_TRUE(uitest::pumpUntil([&] { return engine.isPaused(); }, 20000));
+  ASSERT_NO_FATAL_FAILURE(playUntilPausedAfter(log, 3));
   // Give the mixer time to fill the buffer that finished with the pause.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(commands.count(ids::command::kPlaybackEnded), 0);
@@ -385,16 +396,13 @@ TEST_F(PlaybackTest, PauseTwiceResumesAndPausedBuffersAreSilent) {
 // still be mixing or reading ahead then: they must find the table's sources
 // reset, never freed memory, and the playback ends as when its files end.
 TEST_F(PlaybackTest, TheTableDeletedWhilePlayingEndsThePlayback) {
-  startEngine();
-  AudioSource* source = openTrack(writeFile("long.wav", kOutputRate, 2, fixtures::testSignal(400000, 2)));
-  ASSERT_NE(source, nullptr);
-  startTrack(source);
+  ASSERT_NO_FATAL_FAILURE(startEngine());
+  AudioSource* source = nullptr;
+  ASSERT_NO_FATAL_FAILURE(startedTrack("long.wav", fixtures::testSignal(400000, 2), source));
   // Paused after a few buffers, so that the file cannot have played out
   // before the table goes; the mixer and the read-ahead run on meanwhile.
   NotificationLog log(engine);
-  pauseAfterBuffers(log, 3);
-  engine.startPlayback();
-  ASSERT_TRUE(uitest::pumpUntil([&] { return engine.isPaused(); }, 20000));
+  ASSERT_NO_FATAL_FAILURE(playUntilPausedAfter(log, 3));
   delete StreamTable::instance();
   slots.clear();
   engine.togglePause();
@@ -405,7 +413,7 @@ TEST_F(PlaybackTest, TheTableDeletedWhilePlayingEndsThePlayback) {
 }
 
 TEST_F(PlaybackTest, ALoopingTrackPlaysOnWithoutAGap) {
-  startEngine();
+  ASSERT_NO_FATAL_FAILURE(startEngine());
   const std::vector<short> signal = fixtures::testSignal(10001, 2);  // ends inside a buffer
   AudioSource* source = openTrack(writeFile("loop.wav", kOutputRate, 2, signal));
   ASSERT_NE(source, nullptr);
@@ -433,15 +441,11 @@ TEST_F(PlaybackTest, ALoopingTrackPlaysOnWithoutAGap) {
 TEST_F(PlaybackTest, TracksPlayingAlongARecordingEndWithoutPlaybackEnded) {
   // The recording target is made in the test's folder.
   const testsupport::ScopedEnvironment tmpDir("TMPDIR", dir.path());
-  useVirtualCard({{"PACING", "fast"}, {"CAPTURE", capture}, {"TONE", "440"}});
-  ASSERT_EQ(engine.init(&profileFile.profile()), 0);
-  engine.setNotifyWindow(&commands.window);
-  const std::size_t bufferFrames = static_cast<std::size_t>(engine.playDevice()->bufferSize() / 4);
+  ASSERT_NO_FATAL_FAILURE(startEngine({{"TONE", "440"}}));
 
   const std::vector<short> signal = fixtures::testSignal(5000, 2);
-  AudioSource* source = openTrack(writeFile("track.wav", kOutputRate, 2, signal));
-  ASSERT_NE(source, nullptr);
-  startTrack(source);
+  AudioSource* source = nullptr;
+  ASSERT_NO_FATAL_FAILURE(startedTrack("track.wav", signal, source));
   AudioFile target(module);
   ASSERT_EQ(engine.startRecording(RecordingFormat(2, 44100, 16, MCI_LINE_IN_CONNECTOR), &target), 0);
   engine.startPlayback();
@@ -457,7 +461,7 @@ TEST_F(PlaybackTest, TracksPlayingAlongARecordingEndWithoutPlaybackEnded) {
 
   const std::vector<short> played = capturedSamples();
   ASSERT_GE(played.size(), signal.size());
-  EXPECT_EQ(played.size() % (bufferFrames * 2), 0u);
+  EXPECT_EQ(played.size() % (bufferFrames() * 2), 0u);
   expectSamples(std::vector<short>(played.begin(), played.begin() + static_cast<long>(signal.size())),
                 fullVolume(signal));
   EXPECT_TRUE(std::all_of(played.begin() + static_cast<long>(signal.size()), played.end(),
@@ -472,7 +476,7 @@ namespace {
 // Sharing on every play: the device is asked for at each Play and released
 // at each end, and each play hears the loss and the regain.
 TEST_F(PlaybackTest, EveryPlayHearsLossAndRegainOfTheDevice) {
-  startEngine();
+  ASSERT_NO_FATAL_FAILURE(startEngine());
   NotificationLog sharing(*engine.playDevice());
   AudioSource* source = openTrack(writeFile("shared.wav", kOutputRate, 2, fixtures::testSignal(20000, 2)));
   ASSERT_NE(source, nullptr);
@@ -504,11 +508,10 @@ class UnderrunTest : public PlaybackTest, public ::testing::WithParamInterface<U
 // A buffer that played after a gap counts as played: the mix goes on whole
 // and, on the buffer that holds the end, playback ends as usual.
 TEST_P(UnderrunTest, ABufferReportedWithAnUnderrunCountsAsPlayed) {
-  startEngine();
+  ASSERT_NO_FATAL_FAILURE(startEngine());
   const std::vector<short> signal = fixtures::testSignal(30000, 2);
-  AudioSource* source = openTrack(writeFile("underrun.wav", kOutputRate, 2, signal));
-  ASSERT_NE(source, nullptr);
-  startTrack(source);
+  AudioSource* source = nullptr;
+  ASSERT_NO_FATAL_FAILURE(startedTrack("underrun.wav", signal, source));
   const std::vector<Voice> voices{Voice{signal, 2, 255, 255}};
   const std::size_t frames = playedFrames(voices, bufferFrames());
   const int buffers = static_cast<int>(frames / bufferFrames());

@@ -28,6 +28,16 @@ class AudioMixTest : public AudioSystemTest {
   IProfile& profile() { return file.profile(); }
   void store(const char* key, long value) { profile().addOrReplaceElementWithKey(key, value, audioSettings); }
   void store(const char* key, const char* text) { profile().addOrReplaceElementWithKey(key, text, audioSettings); }
+  // The engine set up from the profile on the virtual card at this pacing.
+  void initOnCard(const char* pacing = "fast") {
+    useVirtualCard({{"PACING", pacing}});
+    ASSERT_EQ(engine.init(&profile()), 0);
+  }
+  // ... posting its commands to `commands`.
+  void initNotifying(const char* pacing) {
+    ASSERT_NO_FATAL_FAILURE(initOnCard(pacing));
+    engine.setNotifyWindow(&commands.window);
+  }
   // Queues every playback buffer as the device set it up.
   void playAllBuffers() {
     DeviceInstance* device = engine.playDevice();
@@ -37,6 +47,7 @@ class AudioMixTest : public AudioSystemTest {
   }
 
   TempProfile file;
+  CommandLog commands;
   AudioMix engine;
 };
 
@@ -194,8 +205,7 @@ TEST_F(AudioMixTest, BuiltEngineIsTheInstanceAndOffersNoCapabilities) {
 }
 
 TEST_F(AudioMixTest, ActivationAsksForThePlaybackDeviceOnlyWhilePlaying) {
-  useVirtualCard({{"PACING", "fast"}});
-  ASSERT_EQ(engine.init(&profile()), 0);
+  ASSERT_NO_FATAL_FAILURE(initOnCard());
   NotificationLog log(*engine.playDevice());
   engine.setActive(true);
   uitest::pumpUntilIdle();
@@ -203,8 +213,7 @@ TEST_F(AudioMixTest, ActivationAsksForThePlaybackDeviceOnlyWhilePlaying) {
 }
 
 TEST_F(AudioMixTest, ResetReadsTheProfileAgainAndLeavesTheEngineStopped) {
-  useVirtualCard({{"PACING", "fast"}});
-  ASSERT_EQ(engine.init(&profile()), 0);
+  ASSERT_NO_FATAL_FAILURE(initOnCard());
   EXPECT_EQ(engine.playDevice()->bufferCount(), 8);
   store("UseDefaults", 0L);
   store("NumBuffers", "4");
@@ -226,8 +235,7 @@ TEST_F(AudioMixTest, ResetReadsTheProfileAgainAndLeavesTheEngineStopped) {
 // Observers of an instance hear before a shut-down deletes the instances,
 // while they still exist, and after a reset has made the new ones.
 TEST_F(AudioMixTest, ResetAndShutDownAnnounceTheDevicesGoingAndComing) {
-  useVirtualCard({{"PACING", "fast"}});
-  ASSERT_EQ(engine.init(&profile()), 0);
+  ASSERT_NO_FATAL_FAILURE(initOnCard());
   NotificationLog log(engine);
   std::vector<DeviceInstance*> seen;
   log.onNotification([&](const INotificationEvent& event) {
@@ -252,10 +260,7 @@ TEST_F(AudioMixTest, ResetAndShutDownAnnounceTheDevicesGoingAndComing) {
 // A reset while playing (here paused) ends the playback as Stop does; the
 // engine then plays again at once with the new buffers and ends as usual.
 TEST_F(AudioMixTest, ResetWhilePlayingStopsFirstAndPlaysAgainAtOnce) {
-  useVirtualCard({{"PACING", "realtime"}});
-  CommandLog commands;
-  ASSERT_EQ(engine.init(&profile()), 0);
-  engine.setNotifyWindow(&commands.window);
+  ASSERT_NO_FATAL_FAILURE(initNotifying("realtime"));
   engine.togglePause();  // paused playback never ends by itself
   ASSERT_EQ(engine.startPlayback(), 0);
   ASSERT_TRUE(engine.isPlaying());
@@ -296,8 +301,7 @@ TEST_F(AudioMixTest, ResetOfAnEngineNeverSetUpIsHarmless) {
 }
 
 TEST_F(AudioMixTest, FinishedBuffersRaiseTheirTime) {
-  useVirtualCard({{"PACING", "fast"}});
-  ASSERT_EQ(engine.init(&profile()), 0);
+  ASSERT_NO_FATAL_FAILURE(initOnCard());
   NotificationLog log(engine);
   MCI_MIX_BUFFER buffer{};
   buffer.ulTime = 1234;
@@ -321,10 +325,7 @@ TEST_F(AudioMixTest, FinishedBuffersRaiseTheirTime) {
 // Buffers the card refuses: Play fails with the set-up's error and nothing
 // plays; set up anew, the engine plays.
 TEST_F(AudioMixTest, FailedPlaybackSetUpFailsThePlayRequest) {
-  useVirtualCard({{"PACING", "fast"}});
-  CommandLog commands;
-  ASSERT_EQ(engine.init(&profile()), 0);
-  engine.setNotifyWindow(&commands.window);
+  ASSERT_NO_FATAL_FAILURE(initNotifying("fast"));
   // No profile value makes buffers the card refuses (see the buffer cases),
   // so the device is opened again here with more than one buffer may hold.
   DeviceInstance* play = engine.playDevice();

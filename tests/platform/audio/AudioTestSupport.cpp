@@ -42,12 +42,10 @@ void useVirtualCard(std::vector<std::pair<std::string, std::string>> options) {
   options.insert(options.begin(), {"PACING", "fast"});
   testsupport::useVirtualCard(options);
   mailbox().take();
-}
-
-void AudioTest::SetUp() {
-  useVirtualCard();
   eventLog().reset();
 }
+
+void AudioTest::SetUp() { useVirtualCard(); }
 
 void AudioTest::TearDown() {
   audio::resetAudioSystem();
@@ -103,6 +101,24 @@ std::uint32_t sendSimple(std::uint16_t id, std::uint16_t message, std::uint32_t 
 std::string tempPath(const std::string& name) {
   const char* dir = std::getenv("TMPDIR");
   return std::string(dir && *dir ? dir : "/tmp") + "/orvella-audio-" + std::to_string(getpid()) + "-" + name;
+}
+
+std::uint32_t MixStream::write(std::size_t first, std::size_t count) {
+  return setup.pmixWrite(setup.ulMixHandle, &buffers[first], static_cast<std::uint32_t>(count));
+}
+
+std::uint32_t MixStream::read(std::size_t first, std::size_t count) {
+  return setup.pmixRead(setup.ulMixHandle, &buffers[first], static_cast<std::uint32_t>(count));
+}
+
+MixStream openStream(std::uint32_t count, std::uint32_t size, std::uint32_t bits, std::uint32_t rate,
+                     std::uint32_t channels, bool record, HWND hwnd) {
+  MixStream s;
+  s.id = openDevice(0, hwnd);
+  EXPECT_NE(s.id, 0);
+  s.setup = mixSetup(s.id, &recordEvent, bits, rate, channels, record);
+  s.buffers = allocate(s.id, count, size);
+  return s;
 }
 
 }  // namespace audiotest

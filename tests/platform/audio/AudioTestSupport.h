@@ -45,7 +45,8 @@ class Mailbox {
 Mailbox& mailbox();
 
 // The virtual card at full speed with these ORVELLA_AUDIO_* options (name
-// without the prefix); every test starts from none.
+// without the prefix), the mailbox and the event log emptied; every test
+// starts from none.
 void useVirtualCard(std::vector<std::pair<std::string, std::string>> options = {});
 using testsupport::clearAudioVariables;
 
@@ -61,6 +62,20 @@ MCI_MIXSETUP_PARMS mixSetup(std::uint16_t id, PMIXEREVENT event, std::uint32_t b
 std::vector<MCI_MIX_BUFFER> allocate(std::uint16_t id, std::uint32_t count, std::uint32_t size);
 std::uint32_t sendSimple(std::uint16_t id, std::uint16_t message, std::uint32_t flags = MCI_WAIT, HWND hwnd = 0);
 std::string tempPath(const std::string& name);
+
+// A device opened, its mixer set up with the tests' event routine
+// (recordEvent) and its buffers allocated.
+struct MixStream {
+  std::uint16_t id = 0;
+  MCI_MIXSETUP_PARMS setup{};
+  std::vector<MCI_MIX_BUFFER> buffers;
+
+  // Queue `count` buffers from `first` on.
+  std::uint32_t write(std::size_t first, std::size_t count);
+  std::uint32_t read(std::size_t first, std::size_t count);
+};
+MixStream openStream(std::uint32_t count, std::uint32_t size, std::uint32_t bits = 16, std::uint32_t rate = 44100,
+                     std::uint32_t channels = 2, bool record = false, HWND hwnd = 0);
 
 // Waits for a condition that another thread makes true.
 template <typename F>

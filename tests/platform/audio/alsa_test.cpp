@@ -151,28 +151,17 @@ std::uint16_t nextSharing(std::chrono::milliseconds limit = 5s) {
 }
 
 // A playback set-up on the null device with four buffers.
-struct NullPlayer {
-  std::uint16_t id = 0;
-  MCI_MIXSETUP_PARMS setup{};
-  std::vector<MCI_MIX_BUFFER> buffers;
+MixStream nullPlayer() {
+  setenv("ORVELLA_AUDIO_ALSA_DEVICE", "null", 1);
+  return openStream(4, 4096, 16, 44100, 2, false, kWindow);
+}
 
-  NullPlayer() {
-    setenv("ORVELLA_AUDIO_ALSA_DEVICE", "null", 1);
-    id = openDevice(0, kWindow);
-    EXPECT_NE(id, 0);
-    setup = mixSetup(id, &recordEvent);
-    buffers = allocate(id, 4, 4096);
-  }
-  std::uint32_t write(std::size_t count) {
-    return setup.pmixWrite(setup.ulMixHandle, buffers.data(), static_cast<std::uint32_t>(count));
-  }
-  // The buffers finished so far are the first ones queued, in order.
-  void expectFinishedInOrder(std::size_t count) {
-    ASSERT_TRUE(eventLog().waitFor(count));
-    const std::vector<Event> events = eventLog().events();
-    for (std::size_t i = 0; i < count; i++) EXPECT_EQ(events[i].buffer, &buffers[i]) << i;
-  }
-};
+// The buffers finished so far are the first ones queued, in order.
+void expectFinishedInOrder(const MixStream& p, std::size_t count) {
+  ASSERT_TRUE(eventLog().waitFor(count));
+  const std::vector<Event> events = eventLog().events();
+  for (std::size_t i = 0; i < count; i++) EXPECT_EQ(events[i].buffer, &p.buffers[i]) << i;
+}
 
 TEST_F(AlsaTest, NullDeviceListsFirstAndStreamsBothWays) {
   setenv("ORVELLA_AUDIO_ALSA_DEVICE", "null", 1);
@@ -189,19 +178,16 @@ TEST_F(AlsaTest, NullDeviceListsFirstAndStreamsBothWays) {
   for (bool record : {false, true}) {
     SCOPED_TRACE(record ? "record" : "play");
     eventLog().reset();
-    const std::uint16_t id = openDevice(0);
-    ASSERT_NE(id, 0);
-    std::uint32_t rc = 1;
-    const MCI_MIXSETUP_PARMS setup = mixSetup(id, &recordEvent, 16, 44100, 2, record, &rc);
-    ASSERT_EQ(rc, 0u);
-    std::vector<MCI_MIX_BUFFER> bufs = allocate(id, 4, 4096);
+    MixStream s = openStream(4, 4096, 16, 44100, 2, record);
+    ASSERT_NE(s.setup.ulMixHandle, 0u);
+    const std::uint16_t id = s.id;
+    std::vector<MCI_MIX_BUFFER>& bufs = s.buffers;
     MCI_SET_PARMS level{0, MCI_SET_AUDIO_ALL, 75, 0};
     EXPECT_EQ(mciSendCommand(id, MCI_SET, MCI_WAIT | MCI_SET_AUDIO | (record ? MCI_AMP_SET_GAIN : MCI_SET_VOLUME),
                              &level, 0),
               0u);
     for (std::size_t i = 0; i < 4; i++) bufs[i].ulUserParm = i + 1;
-    const PMIXERPROC queue = record ? setup.pmixRead : setup.pmixWrite;
-    ASSERT_EQ(queue(setup.ulMixHandle, bufs.data(), 4), 0u);
+    ASSERT_EQ(record ? s.read(0, 4) : s.write(0, 4), 0u);
     ASSERT_TRUE(eventLog().waitFor(4));
     const std::vector<Event> events = eventLog().events();
     for (std::size_t i = 0; i < 4; i++) {
@@ -259,7 +245,7 @@ TEST_F(AlsaTest, AFailingDeviceLeavesItsReasonInTheDebugLog) {
 }
 
 TEST_F(AlsaTest, ReleaseClosesThePcmAndAcquireOpensItAgainForTheSameBuffers) {
-  NullPlayer p;
+  MixStream p = nullPlayer();
   EXPECT_EQ(fake::openCount(), 1u);
   ASSERT_EQ(acquire(p.id), 0u);
   EXPECT_EQ(nextSharing(), MCI_GAINING_USE);
@@ -267,7 +253,7 @@ TEST_F(AlsaTest, ReleaseClosesThePcmAndAcquireOpensItAgainForTheSameBuffers) {
   EXPECT_EQ(fake::openCount(), 0u) << "a released device is free for other programs";
 
   // Queued while released: they wait for the device.
-  ASSERT_EQ(p.write(4), 0u);
+  ASSERT_EQ(p.write(0, 4), 0u);
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(eventLog().count(), 0u);
   EXPECT_EQ(fake::openCount(), 0u);
@@ -275,49 +261,49 @@ TEST_F(AlsaTest, ReleaseClosesThePcmAndAcquireOpensItAgainForTheSameBuffers) {
   ASSERT_EQ(acquire(p.id), 0u);
   EXPECT_EQ(nextSharing(), MCI_GAINING_USE);
   EXPECT_EQ(fake::openCount(), 1u);
-  p.expectFinishedInOrder(4);
+  expectFinishedInOrder(p, 4);
 }
 
 TEST_F(AlsaTest, FailedReopenIsALossUntilTheDeviceWorksAgain) {
-  NullPlayer p;
+  MixStream p = nullPlayer();
   ASSERT_EQ(release(p.id), 0u);
   fake::setBusy(true);  // another program took it meanwhile
   ASSERT_EQ(acquire(p.id), 0u);
   EXPECT_EQ(nextSharing(), MCI_LOSING_USE);
-  ASSERT_EQ(p.write(2), 0u);
+  ASSERT_EQ(p.write(0, 2), 0u);
   std::this_thread::sleep_for(300ms);  // more than one retry
   EXPECT_EQ(eventLog().count(), 0u);
 
   fake::setBusy(false);
   EXPECT_EQ(nextSharing(), MCI_GAINING_USE);
-  p.expectFinishedInOrder(2);
+  expectFinishedInOrder(p, 2);
 }
 
 TEST_F(AlsaTest, BusyDeviceAtSetUpIsTriedUntilFreeAndThenGranted) {
   fake::setBusy(true);
-  NullPlayer p;  // opens and sets up all the same, the device counted as taken
+  MixStream p = nullPlayer();  // opens and sets up all the same, the device counted as taken
   ASSERT_EQ(acquire(p.id), 0u);
-  ASSERT_EQ(p.write(2), 0u);
+  ASSERT_EQ(p.write(0, 2), 0u);
   EXPECT_EQ(nextSharing(300ms), 0) << "the acquire waits for the device";
   EXPECT_EQ(eventLog().count(), 0u);
 
   fake::setBusy(false);
   EXPECT_EQ(nextSharing(), MCI_GAINING_USE);
-  p.expectFinishedInOrder(2);
+  expectFinishedInOrder(p, 2);
 }
 
 TEST_F(AlsaTest, DeviceLostWhileStreamingComesBackAndPlaysOn) {
-  NullPlayer p;
+  MixStream p = nullPlayer();
   ASSERT_EQ(acquire(p.id), 0u);
   EXPECT_EQ(nextSharing(), MCI_GAINING_USE);
   {
     std::lock_guard lk(fake::m);
     fake::failedWrites = 1;  // unplugged during the first buffer, back at once
   }
-  ASSERT_EQ(p.write(3), 0u);
+  ASSERT_EQ(p.write(0, 3), 0u);
   EXPECT_EQ(nextSharing(), MCI_LOSING_USE);
   EXPECT_EQ(nextSharing(), MCI_GAINING_USE);
-  p.expectFinishedInOrder(3);  // the interrupted buffer plays again first
+  expectFinishedInOrder(p, 3);  // the interrupted buffer plays again first
 }
 
 struct CardCase {

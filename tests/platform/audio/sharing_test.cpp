@@ -25,19 +25,7 @@ void expectSharing(const PostedMessage& m, HWND hwnd, std::uint16_t id, std::uin
   EXPECT_EQ(m.mp2 & 0xffff, use);
 }
 
-struct Player {
-  std::uint16_t id;
-  MCI_MIXSETUP_PARMS setup;
-  std::vector<MCI_MIX_BUFFER> buffers;
-};
-
-Player player(std::uint32_t buffers = 4) {
-  Player p;
-  p.id = openDevice(0, 0x77);
-  p.setup = mixSetup(p.id, &recordEvent);
-  p.buffers = allocate(p.id, buffers, 4096);
-  return p;
-}
+MixStream player(std::uint32_t buffers = 4) { return openStream(buffers, 4096, 16, 44100, 2, false, 0x77); }
 
 using SharingTest = AudioTest;
 
@@ -55,11 +43,10 @@ TEST_F(SharingTest, AcquirePostsGainedToTheCallbackWindow) {
 
 TEST_F(SharingTest, BusyDeviceIsGrantedWhenTheOtherProgramLetsGo) {
   useVirtualCard({{"BUSY", "1"}});
-  eventLog().reset();
-  Player p = player();
+  MixStream p = player();
   EXPECT_EQ(acquire(p.id, kWindow, MCI_NOTIFY), MCIERR_DEVICE_LOCKED);
   ASSERT_EQ(acquire(p.id), 0u);
-  ASSERT_EQ(p.setup.pmixWrite(p.setup.ulMixHandle, p.buffers.data(), 4), 0u);
+  ASSERT_EQ(p.write(0, 4), 0u);
   std::this_thread::sleep_for(30ms);
   EXPECT_EQ(eventLog().count(), 0u);
   EXPECT_TRUE(mailbox().take().empty());
@@ -72,8 +59,7 @@ TEST_F(SharingTest, BusyDeviceIsGrantedWhenTheOtherProgramLetsGo) {
 }
 
 TEST_F(SharingTest, LostDeviceHoldsTheStreamUntilRegained) {
-  eventLog().reset();
-  Player p = player();
+  MixStream p = player();
   ASSERT_EQ(acquire(p.id), 0u);
   mailbox().take();
   audio::virtualcard::takeDevice(1);
@@ -81,7 +67,7 @@ TEST_F(SharingTest, LostDeviceHoldsTheStreamUntilRegained) {
   ASSERT_EQ(posted.size(), 1u);
   expectSharing(posted[0], kWindow, p.id, MCI_LOSING_USE);
 
-  ASSERT_EQ(p.setup.pmixWrite(p.setup.ulMixHandle, p.buffers.data(), 2), 0u);
+  ASSERT_EQ(p.write(0, 2), 0u);
   std::this_thread::sleep_for(30ms);
   EXPECT_EQ(eventLog().count(), 0u);
   // The engine asks again while it is lost; the answer comes with the device.

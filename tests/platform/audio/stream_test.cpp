@@ -16,29 +16,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct Device {
-  std::uint16_t id = 0;
-  MCI_MIXSETUP_PARMS setup{};
-  std::vector<MCI_MIX_BUFFER> buffers;
-
-  std::uint32_t write(std::size_t first, std::size_t count) {
-    return setup.pmixWrite(setup.ulMixHandle, &buffers[first], static_cast<std::uint32_t>(count));
-  }
-  std::uint32_t read(std::size_t first, std::size_t count) {
-    return setup.pmixRead(setup.ulMixHandle, &buffers[first], static_cast<std::uint32_t>(count));
-  }
-};
-
-Device openPlayback(std::uint32_t count, std::uint32_t size, std::uint32_t bits = 16, std::uint32_t rate = 44100,
-                    std::uint32_t channels = 2, bool record = false) {
-  Device d;
-  d.id = openDevice(0);
-  EXPECT_NE(d.id, 0);
-  d.setup = mixSetup(d.id, &recordEvent, bits, rate, channels, record);
-  d.buffers = allocate(d.id, count, size);
-  return d;
-}
-
 using StreamTest = AudioTest;
 
 TEST_F(StreamTest, WrittenBuffersFinishInOrderWithTimesAndUserWords) {
@@ -50,8 +27,7 @@ TEST_F(StreamTest, WrittenBuffersFinishInOrderWithTimesAndUserWords) {
     SCOPED_TRACE(std::to_string(c.bits) + " bits " + std::to_string(c.rate) + " Hz " + std::to_string(c.channels) +
                  " channels, " + std::to_string(c.size) + " bytes");
     useVirtualCard();
-    eventLog().reset();
-    Device d = openPlayback(6, c.size, c.bits, c.rate, c.channels);
+    MixStream d = openStream(6, c.size, c.bits, c.rate, c.channels);
     for (std::size_t i = 0; i < 6; i++) d.buffers[i].ulUserParm = 100 + i;
     ASSERT_EQ(d.write(0, 4), 0u);
     ASSERT_EQ(d.write(4, 2), 0u);
@@ -72,8 +48,7 @@ TEST_F(StreamTest, WrittenBuffersFinishInOrderWithTimesAndUserWords) {
 TEST_F(StreamTest, CaptureFileHoldsEveryPlayedBufferAsHandedOver) {
   const std::string path = tempPath("capture.wav");
   useVirtualCard({{"CAPTURE", path}});
-  eventLog().reset();
-  Device d = openPlayback(3, 400);
+  MixStream d = openStream(3, 400);
   MCI_SET_PARMS volume{0, MCI_SET_AUDIO_ALL, 50, 0};
   mciSendCommand(d.id, MCI_SET, MCI_WAIT | MCI_SET_AUDIO | MCI_SET_VOLUME, &volume, 0);
   std::vector<std::int16_t> expected;
@@ -124,9 +99,8 @@ TEST_F(StreamTest, ReadBuffersAreFilledFromTheWavFileInOrder) {
   for (const Case c : {Case{16, 2}, Case{8, 1}}) {
     SCOPED_TRACE(std::to_string(c.bits) + " bits, " + std::to_string(c.channels) + " channels");
     useVirtualCard({{"INPUT", path}});
-    eventLog().reset();
     const std::uint32_t frameBytes = c.bits / 8 * c.channels;
-    Device d = openPlayback(3, 200 * frameBytes, c.bits, 44100, c.channels, true);
+    MixStream d = openStream(3, 200 * frameBytes, c.bits, 44100, c.channels, true);
     for (std::size_t i = 0; i < 3; i++) d.buffers[i].ulUserParm = i;
     ASSERT_EQ(d.write(0, 1), MCIERR_NO_MIXER);
     ASSERT_EQ(d.read(0, 3), 0u);
@@ -157,8 +131,7 @@ TEST_F(StreamTest, ReadBuffersAreFilledFromTheWavFileInOrder) {
 
 TEST_F(StreamTest, ToneInputIsASine) {
   useVirtualCard({{"TONE", "441"}});
-  eventLog().reset();
-  Device d = openPlayback(1, 400, 16, 44100, 1, true);
+  MixStream d = openStream(1, 400, 16, 44100, 1, true);
   ASSERT_EQ(d.read(0, 1), 0u);
   ASSERT_TRUE(eventLog().waitFor(1));
   const auto* s = static_cast<const std::int16_t*>(d.buffers[0].pBuffer);
@@ -170,8 +143,7 @@ TEST_F(StreamTest, ToneInputIsASine) {
 }
 
 TEST_F(StreamTest, PauseHoldsTheStreamAndResumeOrStopLetsItGo) {
-  eventLog().reset();
-  Device d = openPlayback(4, 4096);
+  MixStream d = openStream(4, 4096);
   ASSERT_EQ(sendSimple(d.id, MCI_PAUSE), 0u);
   ASSERT_EQ(d.write(0, 2), 0u);
   std::this_thread::sleep_for(50ms);
@@ -189,8 +161,7 @@ TEST_F(StreamTest, PauseHoldsTheStreamAndResumeOrStopLetsItGo) {
 }
 
 TEST_F(StreamTest, UnderrunIsReportedAndTheStreamGoesOn) {
-  eventLog().reset();
-  Device d = openPlayback(3, 4096);
+  MixStream d = openStream(3, 4096);
   audio::virtualcard::injectUnderrun(1);
   ASSERT_EQ(d.write(0, 3), 0u);
   ASSERT_TRUE(eventLog().waitFor(3));
@@ -203,8 +174,7 @@ TEST_F(StreamTest, UnderrunIsReportedAndTheStreamGoesOn) {
 
 TEST_F(StreamTest, RealTimePacingTakesTheBuffersDuration) {
   useVirtualCard({{"PACING", "realtime"}});
-  eventLog().reset();
-  Device d = openPlayback(3, 44100 * 4 / 20);  // 50 ms each
+  MixStream d = openStream(3, 44100 * 4 / 20);  // 50 ms each
   const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(d.write(0, 3), 0u);
   ASSERT_TRUE(eventLog().waitFor(3));
@@ -213,8 +183,7 @@ TEST_F(StreamTest, RealTimePacingTakesTheBuffersDuration) {
 
 TEST_F(StreamTest, FastPacingRunsFarAheadOfRealTime) {
   // 20 seconds of sound, requeued from the event routine.
-  eventLog().reset();
-  Device d = openPlayback(2, 17640);
+  MixStream d = openStream(2, 17640);
   std::atomic<int> left{200};
   eventLog().reset([&](const Event& e, std::size_t) {
     if (--left > 0) d.setup.pmixWrite(d.setup.ulMixHandle, e.buffer, 1);
@@ -229,14 +198,14 @@ TEST_F(StreamTest, FastPacingRunsFarAheadOfRealTime) {
 // Keeps two buffers circulating: each finished buffer is queued again, as
 // the engine's mixer does.
 struct Circulation {
-  Device d;
+  MixStream d;
   std::atomic<bool> stopped{false};
   std::atomic<bool> stopInside{false};
   std::atomic<int> lateCalls{0};
 
   explicit Circulation(bool realtime, bool stopAtFirst = false) : stopInside(stopAtFirst) {
     if (realtime) useVirtualCard({{"PACING", "realtime"}});
-    d = openPlayback(2, 256);
+    d = openStream(2, 256);
     eventLog().reset([this](const Event& e, std::size_t) {
       if (stopped) lateCalls++;
       if (stopInside) {
@@ -303,14 +272,14 @@ TEST_F(StreamTest, StopInsideTheEventRoutineEndsTheStream) {
 TEST_F(StreamTest, CloseAndFreeWhileBuffersAreQueued) {
   withinLimit([&] {
     useVirtualCard({{"PACING", "realtime"}});
-    Device d = openPlayback(4, 17640);
+    MixStream d = openStream(4, 17640);
     eventLog().reset();
     ASSERT_EQ(d.write(0, 4), 0u);
     MCI_BUFFER_PARMS free{0, 32, 4, 0, d.buffers.data()};
     ASSERT_EQ(mciSendCommand(d.id, MCI_BUFFER, MCI_WAIT | MCI_DEALLOCATE_MEMORY, &free, 0), 0u);
     const std::size_t seen = eventLog().count();
     EXPECT_LE(seen, 1u);
-    Device e = openPlayback(4, 17640);
+    MixStream e = openStream(4, 17640);
     ASSERT_EQ(e.write(0, 4), 0u);
     ASSERT_EQ(sendSimple(e.id, MCI_CLOSE), 0u);
     ASSERT_EQ(sendSimple(d.id, MCI_CLOSE), 0u);
@@ -320,7 +289,7 @@ TEST_F(StreamTest, CloseAndFreeWhileBuffersAreQueued) {
 }
 
 TEST_F(StreamTest, CloseInsideTheEventRoutine) {
-  Device d = openPlayback(2, 256);
+  MixStream d = openStream(2, 256);
   std::atomic<std::uint32_t> rc{1};
   eventLog().reset([&](const Event&, std::size_t index) {
     if (index == 0) rc = mciSendCommand(d.id, MCI_CLOSE, MCI_WAIT, nullptr, 0);
