@@ -18,7 +18,7 @@ inline constexpr unsigned short MIA_DISABLED = 0x4000;
 
 struct IMenuItemTemplate {
   unsigned short style;      // MIS_ flags; a style without separator or submenu is a text item
-  unsigned short attribute;  // MIA_ flags (as stored; see docs/platform.md)
+  unsigned short attribute;  // MIA_ flags (as stored; see docs/platform/ui.md)
   unsigned long id;          // 0 for separators
   const char* text;          // "~" marks the mnemonic, "\t" starts the shortcut text
   const IMenuItemTemplate* submenu = nullptr;  // MIS_SUBMENU: its items
