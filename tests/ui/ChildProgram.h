@@ -4,6 +4,7 @@
 // from outside: its environment, its start and its end.
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <spawn.h>
 #include <string>
@@ -30,6 +31,17 @@ inline std::vector<std::string> environment(const std::vector<std::string>& set)
   }
   env.insert(env.end(), set.begin(), set.end());
   return env;
+}
+
+// A copy of the built program in `folder`, beside its default filter and
+// the module that marks its loading (ORVMAIN_PATH, ORVELLA_RUN_DIR and
+// BESIDE_MODULE_PATH, as the test's target defines them); the copy's path.
+inline std::string installProgram(const std::string& folder) {
+  const std::filesystem::path at(folder);
+  std::filesystem::copy_file(ORVMAIN_PATH, at / "orvmain");
+  std::filesystem::copy_file(ORVELLA_RUN_DIR "/default.fil", at / "default.fil");
+  std::filesystem::copy_file(BESIDE_MODULE_PATH, at / "beside.fil");
+  return (at / "orvmain").string();
 }
 
 // The program at `binary` started with `env`, in the test's current folder;

@@ -25,10 +25,7 @@ TEST(ProgramFolderTest, StartedElsewhereItLoadsTheModulesBesideItAndNotThoseOfTh
   // The program's folder: a copy of the program, its default filter and a
   // second module that marks its loading.
   testsupport::TempFolder program;
-  const std::string binary = program.path("orvmain");
-  std::filesystem::copy_file(ORVMAIN_PATH, binary);
-  std::filesystem::copy_file(ORVELLA_RUN_DIR "/default.fil", program.path("default.fil"));
-  std::filesystem::copy_file(BESIDE_MODULE_PATH, program.path("beside.fil"));
+  const std::string binary = childprogram::installProgram(program.path());
   // The folder it is started from, current for the child: a download with a
   // module in it.
   testsupport::ScratchFolder downloads;

@@ -42,11 +42,8 @@ class ProgramSignalTest : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(ProgramSignalTest, EndsAsExitDoes) {
   testsupport::TempFolder program;
-  const std::string binary = program.path("orvmain");
-  std::filesystem::copy_file(ORVMAIN_PATH, binary);
-  std::filesystem::copy_file(ORVELLA_RUN_DIR "/default.fil", program.path("default.fil"));
-  // Loaded by the filter discovery, the frame's last step before its run.
-  std::filesystem::copy_file(BESIDE_MODULE_PATH, program.path("beside.fil"));
+  // Its marking module is loaded by the filter discovery, the frame's last step before its run.
+  const std::string binary = childprogram::installProgram(program.path());
   {
     IProfile profile(program.path("orvmain.ini"));
     profile.addOrReplaceElementWithKey("File1", kHistoryEntry, "File History");
