@@ -51,6 +51,12 @@ long long leadingDecimal(std::string_view text, DecimalOverflow overflow) {
   return number.overflowed && overflow == DecimalOverflow::zero ? 0 : number.value;
 }
 
+std::optional<long long> startingDecimal(std::string_view text) {
+  const Scan number = scan(text);
+  if (!number.digits) return std::nullopt;
+  return number.value;
+}
+
 std::optional<long long> wholeDecimal(std::string_view text) {
   const Scan number = scan(text);
   if (!number.digits || number.overflowed || number.end != text.size()) return std::nullopt;

@@ -17,6 +17,11 @@ enum class DecimalOverflow {
 // is not a digit, and a text that starts with none reads as 0.
 long long leadingDecimal(std::string_view text, DecimalOverflow overflow);
 
+// The number the text starts with, as leadingDecimal reads it (beyond long
+// long, the nearest end); none when no digit follows the blanks and the sign,
+// so that a field being typed (empty, or a lone sign) is told from a 0.
+std::optional<long long> startingDecimal(std::string_view text);
+
 // The whole text as a number: none when it holds no digits, anything follows
 // them, or it does not fit in long long.
 std::optional<long long> wholeDecimal(std::string_view text);

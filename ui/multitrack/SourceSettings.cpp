@@ -2,12 +2,12 @@
 
 #include "engine/AudioSource.h"
 #include "engine/FilterManager.h"
+#include "platform/base/DecimalNumber.h"
 #include "resources/ResourceIds.h"
 #include "ui/Look.h"
 #include "ui/workspace/SharedViews.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <vector>
 
@@ -27,21 +27,6 @@ constexpr unsigned long kVolumeLimit = 3;
 constexpr long kBalanceLowest = -256;
 constexpr long kBalanceHighest = 256;
 constexpr unsigned long kBalanceLimit = 4;
-
-// The field's text as a decimal number: leading blanks and a sign, then
-// digits up to the first other character. None without a digit, so a field
-// being retyped (empty, or a lone sign) writes nothing.
-std::optional<long> decimalValue(const std::string& text) {
-  std::size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
-  long value = 0;
-  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-    if (value < 100000) value = value * 10 + (text[i] - '0');  // the field's limit keeps it far below
-  return negative ? -value : value;
-}
 
 // Pixels kept free in the title cell: the label's own measure of its text
 // may round a pixel above the font's advance.
@@ -239,18 +224,18 @@ void SourceSettings::buttonClicked(unsigned long id) {
 
 void SourceSettings::valueChanged(unsigned long id) {
   if (id == ids::window::kBalanceSpin) {
-    const std::optional<long> typed = decimalValue(balance_.text());
+    const std::optional<long long> typed = startingDecimal(balance_.text());
     if (!typed) return;
-    long value = *typed;
+    long value = static_cast<long>(*typed);
     if (value > kBalanceHighest || value < kBalanceLowest) {
       value = value > kBalanceHighest ? kBalanceHighest : kBalanceLowest;
       showValue(balance_, value);
     }
     source_->setBalance(static_cast<std::int16_t>(value));
   } else if (id == ids::window::kVolumeSpin) {
-    const std::optional<long> typed = decimalValue(volume_.text());
+    const std::optional<long long> typed = startingDecimal(volume_.text());
     if (!typed) return;
-    long value = *typed;
+    long value = static_cast<long>(*typed);
     if (value < kVolumeLowest || value > kVolumeHighest) {
       value = value < kVolumeLowest ? kVolumeLowest : kVolumeHighest;
       showValue(volume_, value);

@@ -17,9 +17,12 @@ struct DecimalCase {
   long long saturated;  // leadingDecimal, DecimalOverflow::saturate
   long long zeroed;     // leadingDecimal, DecimalOverflow::zero
   std::optional<long long> whole;
+  bool noDigits = false;  // startingDecimal gives none, else the saturated value
 };
 
 void PrintTo(const DecimalCase& c, std::ostream* out) { *out << c.name; }
+
+constexpr std::optional<long long> none;
 
 class DecimalNumberTest : public ::testing::TestWithParam<DecimalCase> {};
 
@@ -28,14 +31,13 @@ TEST_P(DecimalNumberTest, ReadsAsTheCaseSays) {
   EXPECT_EQ(leadingDecimal(c.text, DecimalOverflow::saturate), c.saturated);
   EXPECT_EQ(leadingDecimal(c.text, DecimalOverflow::zero), c.zeroed);
   EXPECT_EQ(wholeDecimal(c.text), c.whole);
+  EXPECT_EQ(startingDecimal(c.text), c.noDigits ? none : std::optional<long long>(c.saturated));
   // The saturating form is what the C library's reading gives.
   const std::string text(c.text);
   if (text.find('\0') == std::string::npos) {
     EXPECT_EQ(leadingDecimal(c.text, DecimalOverflow::saturate), std::strtoll(text.c_str(), nullptr, 10));
   }
 }
-
-constexpr std::optional<long long> none;
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, DecimalNumberTest,
@@ -47,12 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
                       DecimalCase{"StopsAtALetter", "12abc", 12, 12, none},
                       DecimalCase{"StopsAtATrailingBlank", "5 ", 5, 5, none},
                       DecimalCase{"HexPrefixReadsItsZero", "0x1F", 0, 0, none},
-                      DecimalCase{"NoDigits", "abc", 0, 0, none},
-                      DecimalCase{"Empty", "", 0, 0, none},
-                      DecimalCase{"BlanksOnly", "  ", 0, 0, none},
-                      DecimalCase{"SignOnly", "-", 0, 0, none},
-                      DecimalCase{"BlankBetweenSignAndDigits", "- 5", 0, 0, none},
-                      DecimalCase{"TwoSigns", "+-5", 0, 0, none},
+                      DecimalCase{"NoDigits", "abc", 0, 0, none, true},
+                      DecimalCase{"Empty", "", 0, 0, none, true},
+                      DecimalCase{"BlanksOnly", "  ", 0, 0, none, true},
+                      DecimalCase{"SignOnly", "-", 0, 0, none, true},
+                      DecimalCase{"BlankBetweenSignAndDigits", "- 5", 0, 0, none, true},
+                      DecimalCase{"TwoSigns", "+-5", 0, 0, none, true},
                       DecimalCase{"Largest", "9223372036854775807", LLONG_MAX, LLONG_MAX, LLONG_MAX},
                       DecimalCase{"OnePastTheLargest", "9223372036854775808", LLONG_MAX, 0, none},
                       DecimalCase{"Smallest", "-9223372036854775808", LLONG_MIN, LLONG_MIN, LLONG_MIN},
